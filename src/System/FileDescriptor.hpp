@@ -1,0 +1,28 @@
+#pragma once
+
+#include <unistd.h>
+
+namespace Orvane::System {
+
+// Owns one open file descriptor and closes it when it goes; a negative value owns nothing.
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd)
+        : m_fd(fd)
+    { }
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+} // namespace Orvane::System
