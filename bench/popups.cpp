@@ -9,9 +9,9 @@
 #include "BenchDevice.hpp"
 #include "MachineEvent/PopupEventManager.hpp"
 #include "MonitoredEntry/EntryManager.hpp"
-#include "UI/PopupEventDlg.hpp"
-#include "UI/PopupWindows.hpp"
-#include "UI/UiThreadPresenter.hpp"
+#include "UI/Popup/PopupEventDlg.hpp"
+#include "UI/Popup/PopupWindows.hpp"
+#include "UI/Popup/UiThreadPresenter.hpp"
 
 #include <QApplication>
 #include <QLabel>

@@ -5,7 +5,7 @@
 #include "BenchEntries.hpp"
 #include "Config.hpp"
 #include "MonitoredEntry/EntryManager.hpp"
-#include "UI/EventLogDlg.hpp"
+#include "UI/Viewer/EventLogDlg.hpp"
 #include "UI/VirtualList/EntryListCtrl.hpp"
 #include "UI/VirtualList/EventListCtrl.hpp"
 

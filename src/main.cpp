@@ -1,4 +1,4 @@
-#include "Application.hpp"
+#include "App/Application.hpp"
 
 int main(int argc, char* argv[])
 {

@@ -1,7 +1,7 @@
 #include "UI/DesktopRun.hpp"
 
-#include "ResidentLock.hpp"
-#include "UI/Desktop.hpp"
+#include "App/ResidentLock.hpp"
+#include "UI/Tray/Desktop.hpp"
 #include "UI/MainFrame.hpp"
 #include "UI/ProgramApplication.hpp"
 

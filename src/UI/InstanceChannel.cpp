@@ -1,7 +1,7 @@
 #include "UI/InstanceChannel.hpp"
 
-#include "InstanceServer.hpp"
-#include "SingleInstance.hpp"
+#include "App/InstanceServer.hpp"
+#include "App/SingleInstance.hpp"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>

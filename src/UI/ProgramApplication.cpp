@@ -1,6 +1,6 @@
 #include "UI/ProgramApplication.hpp"
 
-#include "UI/WindowIcon.hpp"
+#include "UI/Common/WindowIcon.hpp"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #include "UI/SingletonWnd.hpp"
 
-#include "UI/Placement.hpp"
+#include "UI/Common/Placement.hpp"
 
 #include <QPointer>
 #include <QWidget>

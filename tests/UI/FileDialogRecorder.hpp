@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/FileDialogSeam.hpp"
+#include "UI/Details/FileDialogSeam.hpp"
 
 #include <deque>
 #include <functional>

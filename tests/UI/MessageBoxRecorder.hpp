@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/MessageBoxSeam.hpp"
+#include "UI/Common/MessageBoxSeam.hpp"
 
 #include <deque>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #include "Utility/LoadStringFromApp.hpp"
 
-#include "ConsoleMessage.hpp"
+#include "App/ConsoleMessage.hpp"
 #include "Exceptions.hpp"
 #include "System/CLrcReader.hpp"
 #include "System/LrcFile.hpp"

@@ -3,10 +3,10 @@
 #include "MonitoredEntry/Conditions/Duplicate.hpp"
 #include "MonitoredEntry/EntryManager.hpp"
 #include "QX/Quexhall.hpp"
-#include "UI/DialogParts.hpp"
+#include "UI/Common/DialogParts.hpp"
 #include "UI/EntryWizard/Wizard.hpp"
-#include "UI/Message.hpp"
-#include "UI/SubscriptionWait.hpp"
+#include "UI/Common/Message.hpp"
+#include "UI/Entry/SubscriptionWait.hpp"
 #include "Utility/StringId.hpp"
 
 #include <QCheckBox>

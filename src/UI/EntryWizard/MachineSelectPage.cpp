@@ -2,14 +2,14 @@
 
 #include "HTTP/Exceptions.hpp"
 #include "QX/Quexhall.hpp"
-#include "UI/DeviceFields.hpp"
-#include "UI/DeviceSearchRunner.hpp"
-#include "UI/DialogParts.hpp"
-#include "UI/DisplayNames.hpp"
+#include "UI/Entry/DeviceFields.hpp"
+#include "UI/Entry/DeviceSearchRunner.hpp"
+#include "UI/Common/DialogParts.hpp"
+#include "UI/Common/DisplayNames.hpp"
 #include "UI/EntryWizard/Wizard.hpp"
-#include "UI/Message.hpp"
-#include "UI/Texts.hpp"
-#include "UI/WaitCursor.hpp"
+#include "UI/Common/Message.hpp"
+#include "UI/Common/Texts.hpp"
+#include "UI/Common/WaitCursor.hpp"
 #include "Utility/StringId.hpp"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "UI/EntryWizard/UserInputPage.hpp"
 
-#include "UI/DialogParts.hpp"
-#include "UI/EntryConfigUserDlg.hpp"
+#include "UI/Common/DialogParts.hpp"
+#include "UI/Entry/EntryConfigUserDlg.hpp"
 #include "UI/EntryWizard/Wizard.hpp"
-#include "UI/Texts.hpp"
+#include "UI/Common/Texts.hpp"
 #include "Utility/StringId.hpp"
 
 #include <QGridLayout>

@@ -5,8 +5,8 @@
 #include "UI/EntryWizard/MachineSelectPage.hpp"
 #include "UI/EntryWizard/UserInputPage.hpp"
 #include "UI/EntryWizard/UserSelectPage.hpp"
-#include "UI/Texts.hpp"
-#include "UI/WindowIcon.hpp"
+#include "UI/Common/Texts.hpp"
+#include "UI/Common/WindowIcon.hpp"
 #include "Utility/StringId.hpp"
 
 namespace Orvane::UI::EntryWizard {

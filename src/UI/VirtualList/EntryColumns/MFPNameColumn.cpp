@@ -1,6 +1,6 @@
 #include "UI/VirtualList/EntryColumns/MFPNameColumn.hpp"
 
-#include "UI/DisplayNames.hpp"
+#include "UI/Common/DisplayNames.hpp"
 #include "Utility/LoadStringFromApp.hpp"
 #include "Utility/StringId.hpp"
 
