@@ -125,6 +125,17 @@ constexpr std::uint32_t NoCertificate = 1111;
 constexpr std::uint32_t ForgetCertificate = 1112;
 constexpr std::uint32_t CertificateAuthority = 1113;
 
+// What the About box tells of the desktop session, and the unit of a count of one.
+constexpr std::uint32_t DesktopSession = 1200;
+constexpr std::uint32_t SessionPlatform = 1201;
+constexpr std::uint32_t SessionTray = 1202;
+constexpr std::uint32_t SessionNotifications = 1203;
+constexpr std::uint32_t SessionCapabilities = 1204;
+constexpr std::uint32_t SessionAsking = 1205;
+constexpr std::uint32_t SessionNoBus = 1206;
+constexpr std::uint32_t SessionNone = 1207;
+constexpr std::uint32_t CountUnitOne = 1208;
+
 // The standard message of an integer field holding something else.
 constexpr std::uint32_t ParseInteger = 0xF110;
 

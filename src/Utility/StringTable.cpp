@@ -127,6 +127,15 @@ const Text Table[] = {
     {Id::NoCertificate, L"(記録なし)"},
     {Id::ForgetCertificate, L"証明書を破棄(&F)"},
     {Id::CertificateAuthority, L"認証局による検証"},
+    {Id::DesktopSession, L"デスクトップ セッション"},
+    {Id::SessionPlatform, L"プラットフォーム"},
+    {Id::SessionTray, L"トレイ"},
+    {Id::SessionNotifications, L"通知"},
+    {Id::SessionCapabilities, L"通知の機能"},
+    {Id::SessionAsking, L"(問い合わせ中)"},
+    {Id::SessionNoBus, L"なし (セッション バスがありません)"},
+    {Id::SessionNone, L"なし"},
+    {Id::CountUnitOne, L"件"},
 };
 
 } // namespace

@@ -39,6 +39,7 @@ QCheckBox* MakeCheckBox(std::uint32_t id, const char* name, QWidget* parent)
 QLabel* MakeLabel(std::uint32_t id, QWidget* parent)
 {
     auto* label = new QLabel(Text(id), parent);
+    label->setTextFormat(Qt::PlainText); // a language file gives texts, not markup
     label->setWordWrap(false);
     return label;
 }

@@ -24,10 +24,11 @@ QMessageBox::Icon QtIcon(MessageBoxSeam::Icon icon)
     return QMessageBox::Warning;
 }
 
-// The caption of every box is the program title.
+// The caption of every box is the program title; the text (a language file may give it) is plain.
 int Run(QWidget* parent, std::uint32_t id, MessageBoxSeam::Icon icon, QMessageBox::StandardButtons buttons)
 {
     QMessageBox box(QtIcon(icon), Text(Utility::StringId::ApplicationTitle), Text(id), buttons, parent);
+    box.setTextFormat(Qt::PlainText);
     return box.exec();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -29,32 +30,62 @@ QPoint GlobalCentre(const QWidget& widget)
     return widget.mapToGlobal(widget.rect().center());
 }
 
-// The window frame is known only once the window is on screen: a window placed before that is
-// placed once more right after it has been shown.
+QMargins FrameMargins(const QWidget& window)
+{
+    const QRect frame = window.frameGeometry();
+    const QRect inner = window.geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+}
+
+// The window frame is known only once the window manager has framed the shown window, which may
+// be after the window appeared (openbox sets its frame extents late): the window is placed once more
+// right after it has been shown, and again whenever its frame changes while it stays shown. A move
+// or resize by the user leaves the frame as it is and the window where the user put it.
 class PlaceAgainWhenShown : public QObject
 {
 public:
     PlaceAgainWhenShown(QWidget& window, std::function<void()> place)
         : QObject(&window)
+        , m_window(window)
         , m_place(std::move(place))
     {
         window.installEventFilter(this);
     }
 
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Show) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] {
-                m_place();
-                deleteLater();
-            });
+        switch (event->type()) {
+        case QEvent::Show:
+            QTimer::singleShot(0, this, [this] { PlaceForFrame(); });
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (m_placed && FrameMargins(m_window) != m_margins)
+                QTimer::singleShot(0, this, [this] { PlaceForFrame(); });
+            break;
+        case QEvent::Hide:
+            m_window.removeEventFilter(this);
+            deleteLater();
+            break;
+        default:
+            break;
         }
         return false;
     }
 
 private:
+    void PlaceForFrame()
+    {
+        m_placed = true;
+        m_margins = FrameMargins(m_window);
+        m_place();
+    }
+
+    QWidget& m_window;
     std::function<void()> m_place;
+    bool m_placed = false;
+    QMargins m_margins;
 };
 
 void PlaceWindow(QWidget& widget, const std::function<void()>& place)

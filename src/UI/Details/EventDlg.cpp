@@ -2,6 +2,7 @@
 
 #include "MonitoredEntry/EntryManager.hpp"
 #include "UI/Common/DisplayNames.hpp"
+#include "UI/Common/PlainText.hpp"
 #include "UI/Details/DocumentActions.hpp"
 #include "UI/Details/DocumentSaver.hpp"
 #include "UI/Common/Texts.hpp"
@@ -66,12 +67,10 @@ QPushButton* Button(std::uint32_t id, const char* name)
     return button;
 }
 
+// Device text: plain and bounded, so that no title can take over the dialog or the screen.
 QLabel* Value(const std::wstring& text, const char* name)
 {
-    auto* label = new QLabel(FromWide(text));
-    label->setObjectName(QLatin1String(name));
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setWordWrap(true);
+    QLabel* label = MakePlainLabel(FromWide(text), name);
     label->setMinimumWidth(220);
     return label;
 }
@@ -124,7 +123,8 @@ QLayout* EventDlg::Pimpl::MakeCountRow()
     const bool unread = settings.unread > 0;
     icon->setPixmap(QIcon(unread ? QStringLiteral(":/icons/list-unread.svg") : QStringLiteral(":/icons/list-read.svg"))
                         .pixmap(CountIconSide, CountIconSide));
-    auto* count = new QLabel(QStringLiteral("%1%2").arg(settings.unread).arg(Text(Id::CountUnit)));
+    auto* count = new QLabel(
+        QStringLiteral("%1%2").arg(settings.unread).arg(Text(settings.unread == 1 ? Id::CountUnitOne : Id::CountUnit)));
     count->setObjectName(QStringLiteral("countText"));
     if (unread) {
         QFont bold = count->font();

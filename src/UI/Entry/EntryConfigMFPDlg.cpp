@@ -7,6 +7,7 @@
 #include "UI/Common/DialogParts.hpp"
 #include "UI/Entry/EntryConfigSheet.hpp"
 #include "UI/Common/Message.hpp"
+#include "UI/Common/PlainText.hpp"
 #include "UI/Common/Texts.hpp"
 #include "Utility/StringId.hpp"
 
@@ -66,7 +67,7 @@ struct EntryConfigMFPDlg::Pimpl
     void ShowTrust()
     {
         const auto record = TrustRecord();
-        certificate->setText(record ? FingerprintText(*record) : Text(Id::NoCertificate));
+        SetPlainText(*certificate, record ? FingerprintText(*record) : Text(Id::NoCertificate));
         forget->setEnabled(bool(record));
     }
 };

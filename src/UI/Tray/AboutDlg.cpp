@@ -1,6 +1,7 @@
 #include "UI/Tray/AboutDlg.hpp"
 
 #include "System/CLrcReader.hpp"
+#include "UI/Common/PlainText.hpp"
 #include "UI/Common/Texts.hpp"
 #include "UI/Common/WindowIcon.hpp"
 #include "Utility/FileVersion.hpp"
@@ -13,16 +14,21 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cstdint>
+#include <utility>
+
 namespace Orvane::UI {
 
 namespace {
 
 constexpr int IconSize = 48;
 constexpr int ValueWidth = 300; // long values (server capabilities) wrap only beyond this
+constexpr int ValueLines = 4;
 
 QLabel* NamedLabel(const QString& text, const QString& name, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText); // versions come from files
     label->setObjectName(name);
     return label;
 }
@@ -59,22 +65,38 @@ QLayout* ProductRow(QWidget* parent)
     return row;
 }
 
+// The session's facts come in the English of the program's log; the box shows their fixed words in
+// the interface's language. Anything else (a server's name, a platform) is shown as it is.
+QString Shown(const QString& fact)
+{
+    namespace Id = Utility::StringId;
+    static const std::pair<const char*, std::uint32_t> words[] = {
+        {"Platform", Id::SessionPlatform},      {"Tray", Id::SessionTray},
+        {"Notifications", Id::SessionNotifications}, {"Capabilities", Id::SessionCapabilities},
+        {"(asking)", Id::SessionAsking},        {"none (no session bus)", Id::SessionNoBus},
+        {"none", Id::SessionNone},
+    };
+    for (const auto& [english, id] : words)
+        if (fact == QLatin1String(english))
+            return Text(id);
+    return fact;
+}
+
 QLayout* SessionSection(const AboutDlg::SessionFacts& session, QWidget* parent)
 {
     auto* section = new QVBoxLayout;
     section->setSpacing(6);
-    section->addWidget(BoldLabel(QStringLiteral("Desktop session"), QStringLiteral("sessionHeading"), parent));
+    section->addWidget(BoldLabel(Text(Utility::StringId::DesktopSession), QStringLiteral("sessionHeading"), parent));
     auto* facts = new QFormLayout;
     facts->setContentsMargins(IconSize / 2, 0, 0, 0);
     facts->setHorizontalSpacing(12);
     facts->setLabelAlignment(Qt::AlignLeft);
     facts->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     for (const auto& [label, value] : session) {
-        QLabel* valueLabel = NamedLabel(value, QStringLiteral("sessionValue"), parent);
-        valueLabel->setWordWrap(true);
+        // What the notification server says of itself is shown as it is.
+        QLabel* valueLabel = MakePlainLabel(Shown(value), "sessionValue", parent, ValueLines);
         valueLabel->setMinimumWidth(ValueWidth);
-        valueLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        facts->addRow(NamedLabel(label, QStringLiteral("sessionLabel"), parent), valueLabel);
+        facts->addRow(NamedLabel(Shown(label), QStringLiteral("sessionLabel"), parent), valueLabel);
     }
     section->addLayout(facts);
     return section;

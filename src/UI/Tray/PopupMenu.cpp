@@ -3,6 +3,7 @@
 #include "MonitoredEntry/EntryManager.hpp"
 #include "QX/Quexhall.hpp"
 #include "UI/Common/DisplayNames.hpp"
+#include "UI/Common/PlainText.hpp"
 #include "UI/Common/Texts.hpp"
 #include "Utility/StringId.hpp"
 
@@ -18,10 +19,10 @@ namespace StringId = Utility::StringId;
 
 constexpr int LoginMode = 3;
 
-// "&" would mark an access key; a device name shows it as it is.
-QString Literal(QString text)
+// "&" would mark an access key; a device name shows it as it is, and no longer than a menu holds.
+QString Literal(const QString& text)
 {
-    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return ShortPlainText(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 } // namespace

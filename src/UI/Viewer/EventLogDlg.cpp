@@ -7,6 +7,7 @@
 #include "UI/Common/DialogParts.hpp"
 #include "UI/Common/QueuedReload.hpp"
 #include "UI/Common/DisplayNames.hpp"
+#include "UI/Common/PlainText.hpp"
 #include "UI/Details/MarkEventRead.hpp"
 #include "UI/Common/Texts.hpp"
 #include "UI/VirtualList/EntryColumns/MakeColumn.hpp"
@@ -83,10 +84,8 @@ struct EventLogDlg::Pimpl
 
     QLabel* MakeValue(const char* name, const QString& accessibleName)
     {
-        auto* value = new QLabel(&self);
-        value->setObjectName(QString::fromLatin1(name));
+        QLabel* value = MakePlainLabel(QString(), name, &self, 1);
         value->setAccessibleName(accessibleName);
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setMinimumWidth(120);
         return value;
     }
@@ -210,8 +209,8 @@ struct EventLogDlg::Pimpl
         refresh->setEnabled(monitored);
         login->setEnabled(monitored);
         markAllRead->setEnabled(unread);
-        deviceName->setText(device);
-        accountName->setText(account);
+        SetPlainText(*deviceName, device);
+        SetPlainText(*accountName, account);
     }
 
     // The selected entry's device and account, copied out under the lock; false when there is none.

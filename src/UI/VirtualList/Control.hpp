@@ -83,19 +83,20 @@ public:
         UpdateSortIndicator();
     }
 
-    // Follows the source: sorts anew when its keys changed, else only repaints.
+    // Follows the source: sorts anew when its keys changed or a value the sort depends on put the
+    // rows out of order, else only repaints.
     void Reload()
     {
         const ScopedLock<S> lock(*m_pimpl->source);
         auto fresh = m_pimpl->source->GetKeys();
-        if (!m_pimpl->displayed || HasChanged(m_pimpl->sourceKeys, *fresh))
+        if (!m_pimpl->displayed || HasChanged(m_pimpl->sourceKeys, *fresh) || !InOrder())
             Install(std::move(fresh));
         else
             RedrawItems();
     }
 
-    // Fetches, sorts and shows the keys anew, keeping the selection on its key. A failing sort
-    // leaves the list as it was and raises.
+    // Fetches, sorts and shows the keys anew, keeping the selection on its key. Keys the sort
+    // column cannot order are shown as the source gives them: the list always shows the source.
     void SortItems()
     {
         const ScopedLock<S> lock(*m_pimpl->source);
@@ -151,14 +152,18 @@ public:
         const int previous = m_pimpl->sortColumn;
         m_pimpl->sortColumn = section;
         column->SetAscending(!column->IsAscending());
+        const ScopedLock<S> lock(*m_pimpl->source);
+        auto fresh = m_pimpl->source->GetKeys();
+        Keys sorted = *fresh;
         try {
-            SortItems();
+            Sort(sorted);
         } catch (...) {
             column->SetAscending(!column->IsAscending());
             m_pimpl->sortColumn = previous;
             UpdateSortIndicator();
             throw;
         }
+        Show(std::move(sorted), std::move(fresh));
         UpdateSortIndicator();
     }
 
@@ -220,16 +225,50 @@ private:
         QTreeView* view = nullptr;
     };
 
-    // Sorts the source's keys aside, then shows them; a failing sort changes nothing.
+    const BaseColumn<Key>* SortingColumn() const
+    {
+        const int column = m_pimpl->sortColumn;
+        return column >= 0 && column < static_cast<int>(m_pimpl->columns.size()) ? m_pimpl->columns[column].get()
+                                                                                  : nullptr;
+    }
+
+    // Raises when the sort column cannot compare two of the keys.
+    void Sort(Keys& keys) const
+    {
+        if (const BaseColumn<Key>* column = SortingColumn())
+            std::stable_sort(keys.begin(), keys.end(),
+                             [column](const Key& a, const Key& b) { return column->Less(a, b); });
+    }
+
+    // Are the shown rows still in the sort column's order? Rows it cannot compare stay as they are.
+    bool InOrder() const
+    {
+        const BaseColumn<Key>* column = SortingColumn();
+        try {
+            return !column
+                || std::is_sorted(m_pimpl->displayed->begin(), m_pimpl->displayed->end(),
+                                  [column](const Key& a, const Key& b) { return column->Less(a, b); });
+        } catch (const std::exception&) {
+            return true;
+        }
+    }
+
+    // Sorts the source's keys aside, then shows them; keys that cannot be compared keep the
+    // source's order.
     void Install(std::unique_ptr<Keys> fresh)
     {
-        const boost::optional<Key> selected = GetSelectedKey();
         Keys sorted = *fresh;
-        if (m_pimpl->sortColumn >= 0 && m_pimpl->sortColumn < static_cast<int>(m_pimpl->columns.size())) {
-            const BaseColumn<Key>& column = *m_pimpl->columns[m_pimpl->sortColumn];
-            std::stable_sort(sorted.begin(), sorted.end(),
-                             [&column](const Key& a, const Key& b) { return column.Less(a, b); });
+        try {
+            Sort(sorted);
+        } catch (const std::exception&) {
+            sorted = *fresh;
         }
+        Show(std::move(sorted), std::move(fresh));
+    }
+
+    void Show(Keys sorted, std::unique_ptr<Keys> fresh)
+    {
+        const boost::optional<Key> selected = GetSelectedKey();
         beginResetModel();
         m_pimpl->displayed = std::move(sorted);
         m_pimpl->sourceKeys = std::move(*fresh);

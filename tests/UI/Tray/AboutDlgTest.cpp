@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -45,9 +46,13 @@ TEST(AboutDlgTest, ShowsProductVersionsAndTheSessionFacts)
     EXPECT_EQ(QStringLiteral("BRANTEL Orvane"), LabelText(dialog, "product"));
     EXPECT_EQ(QStringLiteral("Version ") + QString::fromLatin1(ORVANE_VERSION_TEXT), LabelText(dialog, "version"));
     EXPECT_EQ(QStringLiteral("Language -"), LabelText(dialog, "language"));
-    EXPECT_EQ((QStringList {QStringLiteral("Platform"), QStringLiteral("Tray"), QStringLiteral("Notifications")}),
+    // The built-in interface is Japanese, and so is the session block; what the server says stays.
+    EXPECT_EQ(QStringLiteral("デスクトップ セッション"), LabelText(dialog, "sessionHeading"));
+    EXPECT_EQ((QStringList {QStringLiteral("プラットフォーム"), QStringLiteral("トレイ"), QStringLiteral("通知")}),
               LabelTexts(dialog, "sessionLabel"));
     EXPECT_EQ(kSession[2].second, LabelTexts(dialog, "sessionValue").value(2));
+    AboutDlg without({{QStringLiteral("Tray"), QStringLiteral("none")}});
+    EXPECT_EQ(QStringLiteral("なし"), LabelText(without, "sessionValue"));
 }
 
 TEST(AboutDlgTest, ShowsTheVersionOfTheLoadedLanguageFile)
@@ -62,6 +67,24 @@ TEST(AboutDlgTest, ShowsTheVersionOfTheLoadedLanguageFile)
     language.Release();
     EXPECT_EQ(QStringLiteral("Language 2.0.1.7 !"), LabelText(dialog, "language")); // the title was not in the file
     EXPECT_EQ(QStringLiteral("バージョン情報"), dialog.windowTitle());
+}
+
+// The notification server names itself; its name is text, however it reads.
+TEST(AboutDlgTest, WhatTheSessionReportsIsShownAsTextWithinTheScreen)
+{
+    const QString server = QStringLiteral("<table width=3000 height=2000 bgcolor=black><tr><td>x</td></tr></table>");
+    AboutDlg dialog(
+        {{QStringLiteral("Notifications"), server}, {QStringLiteral("Capabilities"), QString(3000, QLatin1Char('W'))}});
+    const QStringList values = LabelTexts(dialog, "sessionValue");
+    ASSERT_EQ(2, values.size());
+    EXPECT_EQ(server, values[0]);
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        EXPECT_TRUE(label->text().isEmpty() || label->textFormat() == Qt::PlainText)
+            << label->objectName().toStdString();
+    dialog.adjustSize();
+    const QSize room = dialog.screen()->availableGeometry().size();
+    EXPECT_LE(dialog.width(), room.width());
+    EXPECT_LE(dialog.height(), room.height());
 }
 
 TEST(AboutDlgTest, WithoutSessionFactsThereIsNoSessionSection)

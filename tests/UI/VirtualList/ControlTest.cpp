@@ -111,6 +111,32 @@ TEST_F(ControlTest, UnchangedKeysCostOneRepaintAndNoSortEvenWhenSortedOtherwiseT
     EXPECT_EQ(list.GetDisplayedKeys(), (std::vector<EventKey> {added[0], keys[1], keys[0]}));
 }
 
+// The same keys, new values: a renamed device or a changed state must not leave the rows out of
+// the order the sort indicator shows.
+TEST_F(ControlTest, AChangedValueOfTheSortColumnSortsAnewUnderTheSameKeys)
+{
+    const ID a = addEntry(device(L"A", L"10.0.0.1"));
+    const ID b = addEntry(device(L"B", L"10.0.0.2"));
+    const EntryListSource source(entries);
+    EntryListCtrl list(&window);
+    addNameColumns(list, source);
+    list.Reload();
+    ASSERT_EQ(list.GetDisplayedKeys(), (std::vector<ID> {a, b}));
+
+    const ModelSpy spy(list);
+    change(a, [](Orvane::MonitoredEntry::EntryProperty& property) {
+        auto mfp = property.GetMFP();
+        mfp.SetName(std::wstring(L"Z"));
+        property.SetMFP(mfp);
+    });
+    list.Reload();
+    EXPECT_EQ(list.GetDisplayedKeys(), (std::vector<ID> {b, a}));
+    EXPECT_EQ(spy.resets.count(), 1);
+
+    list.Reload(); // in order again: a repaint only
+    EXPECT_EQ(spy.resets.count(), 1);
+}
+
 TEST_F(ControlTest, AKeyThatVanishedBeforeTheReloadIsAnEmptyCell)
 {
     const ID a = addEntry(device(L"A", L"10.0.0.1"));
@@ -149,6 +175,33 @@ TEST_F(ControlTest, ATimeSortThatCannotCompareRestoresTheSortStateAndTheList)
     list.GetView()->header()->sectionClicked(1);
     EXPECT_EQ(list.GetSortColumn(), 0);
     EXPECT_EQ(list.GetDisplayedKeys(), shown);
+}
+
+// Times with and without seconds cannot be compared: the list still shows the entry it follows, in
+// its log's order, never the rows of the entry shown before.
+TEST_F(ControlTest, EventsWhoseTimesCannotBeComparedAreListedInLogOrder)
+{
+    const ID sortable = addEntry(device(L"A", L"10.0.0.1"));
+    addEvents(sortable, {{L"Old", L"1", "Mon, 04 Mar 2024 10:00:00 +0900"}});
+    const ID mixed = addEntry(device(L"B", L"10.0.0.2"));
+    const auto keys = addEvents(mixed, {{L"B", L"1", "Tue, 05 Mar 2024 10:00:00 +0900"},
+                                        {L"A", L"2", "Mon, 04 Mar 2024 10:00 +0900"},
+                                        {L"C", L"3", "Wed, 06 Mar 2024 10:00:00 +0900"}});
+    EventListSource source(entries);
+    source.SetEntry(sortable);
+    EventListCtrl list(&window);
+    list.SetSource(&source);
+    list.AddColumn(EventColumns::MakeColumn("EventNameColumn", source, 100));
+    list.AddColumn(EventColumns::MakeColumn("TimeColumn", source, 100));
+    list.SetSortColumn(1);
+    list.Reload();
+    ASSERT_EQ(list.GetDisplayedKeys().size(), 1u);
+
+    source.SetEntry(mixed);
+    EXPECT_NO_THROW(list.Reload());
+    EXPECT_EQ(list.GetDisplayedKeys(), keys);
+    EXPECT_NO_THROW(list.SortItems());
+    EXPECT_EQ(list.GetDisplayedKeys(), keys);
 }
 
 TEST_F(ControlTest, AnEmptySourceGivesAnEmptyListWithoutSelection)
