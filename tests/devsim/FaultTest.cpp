@@ -119,6 +119,20 @@ TEST_F(FaultTest, HangEndsWithoutAnAnswerWhenCleared)
     EXPECT_TRUE(waitUntil([&] { return logShows("GetUserInfo", "dropped"); }));
 }
 
+TEST_F(FaultTest, HoldGivesTheRealAnswerOnceCleared)
+{
+    devsim.setFault("GetMachineSettings", {{"kind", "hold"}});
+    auto held = std::async(std::launch::async, [this] {
+        DeviceCalls own(devsim);
+        return result(own.command("GetMachineSettings", "GETMACHINESETTINGS"));
+    });
+    ASSERT_TRUE(waitUntil([&] { return logShows("GetMachineSettings", "pending"); }));
+    EXPECT_EQ(std::future_status::timeout, held.wait_for(std::chrono::seconds(0)));
+    devsim.clearFaults();
+    EXPECT_EQ("SUCCESS", held.get());
+    EXPECT_TRUE(logShows("GetMachineSettings", "answered"));
+}
+
 TEST_F(FaultTest, StopReleasesHangingRequestsAndExitsCleanly)
 {
     devsim.setFault("*", {{"kind", "hang"}});

@@ -77,6 +77,8 @@ void DeviceServer::handle(const httplib::Request& request, httplib::Response& re
         return hangUp(request, operation, entry);
     if (fault && kind == Fault::Kind::Delay)
         m_faults.pause(std::chrono::milliseconds(fault->delayMs()));
+    if (fault && kind == Fault::Kind::Hold)
+        m_faults.hang(operation);
     DeviceReply reply = fault && fault->replacesAnswer() ? fault->answer() : m_service.handle(operation, translated);
     if (fault && kind == Fault::Kind::WrongContentType)
         reply.contentType = "text/plain";

@@ -24,6 +24,7 @@ const std::pair<Fault::Kind, const char*> kindNames[] = {
     {Fault::Kind::Trickle, "trickle"},
     {Fault::Kind::Drop, "drop"},
     {Fault::Kind::Hang, "hang"},
+    {Fault::Kind::Hold, "hold"},
 };
 
 Fault::Kind kindNamed(const std::string& name)

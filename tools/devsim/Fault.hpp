@@ -19,6 +19,8 @@ namespace OrvaneDevSim {
 //   {"kind": "trickle", "ms": 200}                       the real answer's header, then its body one byte every ms
 //   {"kind": "drop"}                                     close without answering
 //   {"kind": "hang"}                                     no answer until the fault is cleared or the server stops
+//   {"kind": "hold"}                                     the real answer once the fault is cleared (a device as
+//                                                        slow as a test needs, without a clock)
 // An optional "count" limits the fault to that many requests.
 class Fault
 {
@@ -34,7 +36,8 @@ public:
         Delay,
         Trickle,
         Drop,
-        Hang
+        Hang,
+        Hold
     };
 
     // std::invalid_argument for an unknown kind or missing parameter.

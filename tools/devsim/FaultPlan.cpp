@@ -80,7 +80,8 @@ bool FaultPlan::hanging(const std::string& operation) const
     auto found = m_faults.find(operation);
     if (found == m_faults.end())
         found = m_faults.find("*");
-    return found != m_faults.end() && found->second.kind() == Fault::Kind::Hang;
+    return found != m_faults.end()
+        && (found->second.kind() == Fault::Kind::Hang || found->second.kind() == Fault::Kind::Hold);
 }
 
 } // namespace OrvaneDevSim

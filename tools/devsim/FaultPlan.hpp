@@ -28,7 +28,7 @@ public:
 
     // Waits the given time, or less when the simulator stops.
     void pause(std::chrono::milliseconds duration);
-    // Waits while the operation has a hang fault and the simulator runs.
+    // Waits while the operation has a hang or hold fault and the simulator runs.
     void hang(const std::string& operation);
     void stop();
 

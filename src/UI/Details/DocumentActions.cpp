@@ -5,9 +5,8 @@
 #include "System/Folders.hpp"
 #include "System/Shell.hpp"
 #include "System/Text.hpp"
+#include "UI/Common/DeviceJob.hpp"
 #include "UI/Common/Message.hpp"
-#include "UI/Common/WaitCursor.hpp"
-#include "Utility/StringId.hpp"
 
 #include <kestle/filesystem/unique_directory.hpp>
 
@@ -16,6 +15,8 @@
 namespace Orvane::UI {
 
 namespace {
+
+using Outcome = DocumentActions::Outcome;
 
 constexpr int LoginPageMode = 3;
 
@@ -30,13 +31,11 @@ std::wstring PreviewPath()
     return System::FromANSI(directory->string()) + L"/prev";
 }
 
-} // namespace
-
-struct DocumentActions::Pimpl
+// What one action's work needs, copied: the work may outlive the dialog.
+struct Target
 {
-    explicit Pimpl(const MachineEvent::Event& event)
-        : event(event)
-    { }
+    MachineEvent::Event event;
+    bool markRead;
 
     QX::Quexhall Device() const
     {
@@ -45,19 +44,72 @@ struct DocumentActions::Pimpl
         return device;
     }
 
-    const std::wstring& DocID() const
+    std::wstring DocID() const
     {
-        static const std::wstring none;
         const auto& id = event.GetEventProperty().GetDocID();
-        return id ? *id : none;
+        return id ? *id : std::wstring();
     }
+};
 
+Outcome DoPreview(const Target& target)
+{
+    std::wstring path;
+    try {
+        path = PreviewPath();
+    } catch (const boost::filesystem::filesystem_error&) {
+        // No place for the file is a failure to save it, not a program error.
+        return Outcome::NoPlaceForFile;
+    }
+    try {
+        target.Device().DownloadDocument(target.event.GetUser(), target.DocID(), path);
+    } catch (const HTTP::Error&) {
+        return Outcome::DeviceFailure;
+    }
+    return System::ShellOpen(System::ToANSI(path)) ? Outcome::Done : Outcome::NoViewer;
+}
+
+Outcome DoPrint(const Target& target)
+{
+    try {
+        target.Device().PrintDocument(target.event.GetUser(), target.DocID());
+        return Outcome::Done;
+    } catch (const HTTP::Error&) {
+        return Outcome::DeviceFailure;
+    }
+}
+
+Outcome DoDelete(const Target& target)
+{
+    try {
+        QX::Quexhall(target.event.GetMFP()).DeleteDocument(target.event.GetUser(), target.DocID());
+        return Outcome::Done;
+    } catch (const HTTP::NoAuthority&) {
+        return Outcome::NoDeleteAuthority;
+    } catch (const HTTP::Error&) {
+        return Outcome::DeviceFailure;
+    }
+}
+
+Outcome DoLogin(const Target& target)
+{
+    try {
+        QX::Quexhall(target.event.GetMFP()).OpenWebPage(target.event.GetUser(), LoginPageMode);
+        return Outcome::Done;
+    } catch (const HTTP::Error&) {
+        return Outcome::DeviceFailure;
+    }
+}
+
+} // namespace
+
+struct DocumentActions::Pimpl
+{
     MachineEvent::Event event;
     bool markRead = false;
 };
 
 DocumentActions::DocumentActions(const MachineEvent::Event& event)
-    : m_pimpl(std::make_unique<Pimpl>(event))
+    : m_pimpl(std::make_unique<Pimpl>(Pimpl {event}))
 { }
 
 DocumentActions::~DocumentActions() = default;
@@ -72,64 +124,43 @@ void DocumentActions::SetMarkRead(bool markRead)
     m_pimpl->markRead = markRead;
 }
 
-std::optional<std::string> DocumentActions::Preview(QWidget* parent) const
+// Nothing may leave the worker: what fails otherwise than the device did is reported as the
+// device's failure, the one message the user can act on (try again).
+std::function<Outcome()> DocumentActions::Work(Action action) const
 {
-    const WaitCursor wait;
-    std::wstring path;
-    try {
-        path = PreviewPath();
-    } catch (const boost::filesystem::filesystem_error&) {
-        // No place for the file is a failure to save it, not a program error.
-        Message::DocumentSaveFailure(parent);
-        return std::nullopt;
-    }
-    try {
-        m_pimpl->Device().DownloadDocument(m_pimpl->event.GetUser(), m_pimpl->DocID(), path);
-    } catch (const HTTP::Error&) {
-        Message::QuexhallAccessFailure(parent);
-        return std::nullopt;
-    }
-    const std::string file = System::ToANSI(path);
-    if (!System::ShellOpen(file))
-        Message::ViewerOpenFailure(parent);
-    return file;
+    static Outcome (*const works[])(const Target&) = {&DoPreview, &DoPrint, &DoDelete, &DoLogin};
+    return [work = works[static_cast<int>(action)], target = Target {m_pimpl->event, m_pimpl->markRead}] {
+        try {
+            return work(target);
+        } catch (...) {
+            return Outcome::DeviceFailure;
+        }
+    };
 }
 
-bool DocumentActions::Print(QWidget* parent) const
+void DocumentActions::Report(Outcome outcome, QWidget* parent)
 {
-    const WaitCursor wait;
-    try {
-        m_pimpl->Device().PrintDocument(m_pimpl->event.GetUser(), m_pimpl->DocID());
-        return true;
-    } catch (const HTTP::Error&) {
+    switch (outcome) {
+    case Outcome::Done:
+        break;
+    case Outcome::DeviceFailure:
         Message::QuexhallAccessFailure(parent);
-    }
-    return false;
-}
-
-DocumentActions::DeleteOutcome DocumentActions::Delete(bool confirm, QWidget* parent) const
-{
-    if (confirm && !Message::Affirmation(Utility::StringId::ConfirmDocumentDelete, parent))
-        return DeleteOutcome::Declined;
-    const WaitCursor wait;
-    try {
-        QX::Quexhall(m_pimpl->event.GetMFP()).DeleteDocument(m_pimpl->event.GetUser(), m_pimpl->DocID());
-        return DeleteOutcome::Deleted;
-    } catch (const HTTP::NoAuthority&) {
+        break;
+    case Outcome::NoDeleteAuthority:
         Message::NoDeleteAuthority(parent);
-    } catch (const HTTP::Error&) {
-        Message::QuexhallAccessFailure(parent);
+        break;
+    case Outcome::NoPlaceForFile:
+        Message::DocumentSaveFailure(parent);
+        break;
+    case Outcome::NoViewer:
+        Message::ViewerOpenFailure(parent);
+        break;
     }
-    return DeleteOutcome::Failed;
 }
 
-void DocumentActions::Login(QWidget* parent) const
+void DocumentActions::Start(Action action, QObject& context) const
 {
-    try {
-        QX::Quexhall(m_pimpl->event.GetMFP()).OpenWebPage(m_pimpl->event.GetUser(), LoginPageMode);
-    } catch (const HTTP::Error&) {
-        Message::QuexhallAccessFailure(parent);
-    }
+    DeviceJob::Start(context, Work(action), [](JobResult<Outcome>& outcome) { Report(outcome.Get(), nullptr); });
 }
 
 } // namespace Orvane::UI

@@ -1,16 +1,19 @@
 #include "UI/Details/DocumentSaver.hpp"
 
-#include "UI/Details/FileDialogSeam.hpp"
+#include "UI/Common/DeviceJob.hpp"
 #include "UI/Common/Message.hpp"
-#include "UI/Details/SaveDownload.hpp"
 #include "UI/Common/Texts.hpp"
-#include "UI/Common/WaitCursor.hpp"
+#include "UI/Details/FileDialogSeam.hpp"
+#include "UI/Details/SaveDownload.hpp"
 
-#include <QEventLoop>
-#include <QMetaObject>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <utility>
 
 namespace Orvane::UI {
 
@@ -19,45 +22,65 @@ namespace {
 using Stage = SaveDownload::Stage;
 using Result = SaveDownload::Result;
 
-// Waits on the UI thread for the worker: a loop of its own that repaints and runs timers and queued
-// work, but takes no input and no socket. The worker wakes it through a queued call; a loop that
-// ends without that call was ended by the application quitting.
-class Waiter : public QObject
+// The download and where its file goes, shared by the UI thread and the workers that wait for it.
+// The last one to let go has seen the download's worker end, so no one waits for it here.
+class Transfer
 {
 public:
-    void Wake()
+    Transfer(const MachineEvent::Event& event, bool markRead)
+        : m_download(event, markRead, [this] {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_changed.notify_all();
+        })
+    { }
+
+    // Workers: waits for the download to reach the stage.
+    void WaitFor(Stage stage)
     {
-        woken = true;
-        if (loop)
-            loop->exit();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_download.Reached(stage); });
     }
 
-    // False once the application was asked to quit.
-    bool WaitFor(const SaveDownload& download, Stage stage)
+    SaveDownload& Download() { return m_download; }
+
+    // Where the file goes; empty: nowhere (cancelled, failed, abandoned). The first word counts.
+    void Decide(const std::string& destination)
     {
-        while (!quitting && !download.Reached(stage)) {
-            QEventLoop waiting;
-            loop = &waiting;
-            woken = false;
-            waiting.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
-            loop = nullptr;
-            quitting = !woken;
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_destination)
+            m_destination = destination;
+        m_changed.notify_all();
+    }
+
+    // Worker: once the download has ended, copies its file where it was decided, then removes it;
+    // answers the failure to report, if any.
+    std::optional<Result> Finish()
+    {
+        WaitFor(Stage::Done);
+        m_download.Join();
+        std::string destination;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_changed.wait(lock, [&] { return m_destination.has_value(); });
+            destination = *m_destination;
         }
-        return !quitting;
-    }
-
-    std::function<void()> Waker()
-    {
-        return [this] {
-            QMetaObject::invokeMethod(
-                this, [this] { Wake(); }, Qt::QueuedConnection);
-        };
+        std::optional<Result> failure;
+        if (!destination.empty()) {
+            const Result result = m_download.GetResult();
+            if (result != Result::Success)
+                failure = result;
+            else if (!m_download.CopyTo(destination))
+                failure = Result::SystemError;
+        }
+        m_download.RemoveTemporaryFile();
+        return failure;
     }
 
 private:
-    QEventLoop* loop = nullptr;
-    bool woken = false;
-    bool quitting = false;
+    std::mutex m_mutex; // before the download, whose worker uses it
+    std::condition_variable m_changed;
+    std::optional<std::string> m_destination;
+    SaveDownload m_download;
 };
 
 void ReportFailure(Result result, QWidget* parent)
@@ -70,38 +93,77 @@ void ReportFailure(Result result, QWidget* parent)
 
 } // namespace
 
-void DocumentSaver::Run(const MachineEvent::Event& event, bool markRead, QWidget* parent)
+struct DocumentSaver::Pimpl
 {
-    std::optional<WaitCursor> cursor(std::in_place);
-    Waiter waiter; // outlives the download, whose worker wakes it
-    SaveDownload download(event, markRead, waiter.Waker());
-    if (!waiter.WaitFor(download, Stage::NameKnown)) {
-        download.Join();
-        download.RemoveTemporaryFile();
+    void NameKnown(Result result, const std::wstring& extension);
+    void Ended(const std::optional<Result>& failure);
+
+    std::shared_ptr<Transfer> transfer;
+    QPointer<QWidget> window;
+    std::function<void()> finished;
+    QObject context; // the jobs' answers go with the saver
+    bool abandoned = false;
+};
+
+// Failed before or soon after the name was known: nothing to ask for, nothing to keep.
+void DocumentSaver::Pimpl::NameKnown(Result result, const std::wstring& extension)
+{
+    if (result != Result::Success) {
+        transfer->Decide(std::string());
+        ReportFailure(result, window);
         return;
     }
-    if (download.GetResult() != Result::Success) {
-        // Failed before or soon after the name was known: nothing to ask for, nothing to keep.
-        ReportFailure(download.GetResult(), parent);
-        download.Join();
-        download.RemoveTemporaryFile();
-        return;
-    }
-    const std::wstring extension = download.GetExtension();
-    cursor.reset();
+    const std::shared_ptr<Transfer> kept = transfer;
+    const QPointer<QObject> alive = &context;
     const QString destination
-        = FileDialogSeam::Current().GetSaveFileName(parent, Filter(extension), FromWide(extension));
-    cursor.emplace();
-    const bool quitting = !waiter.WaitFor(download, Stage::Done);
-    download.Join();
-    if (!quitting && !destination.isEmpty()) {
-        const Result result = download.GetResult();
-        if (result != Result::Success)
-            ReportFailure(result, parent);
-        else if (!download.CopyTo(destination.toStdString()))
-            Message::DocumentSaveFailure(parent);
-    }
-    download.RemoveTemporaryFile();
+        = FileDialogSeam::Current().GetSaveFileName(window, Filter(extension), FromWide(extension));
+    // The dialog turned the event loop: the saver may have been abandoned or have gone meanwhile.
+    const bool wanted = alive && !abandoned && window;
+    kept->Decide(wanted ? destination.toStdString() : std::string());
+}
+
+void DocumentSaver::Pimpl::Ended(const std::optional<Result>& failure)
+{
+    if (abandoned)
+        return;
+    if (failure)
+        ReportFailure(*failure, window);
+    if (finished)
+        finished();
+}
+
+DocumentSaver::DocumentSaver(const MachineEvent::Event& event, bool markRead, QWidget& window,
+                             std::function<void()> finished)
+    : m_pimpl(std::make_unique<Pimpl>())
+{
+    Pimpl& p = *m_pimpl;
+    p.transfer = std::make_shared<Transfer>(event, markRead);
+    p.window = &window;
+    p.finished = std::move(finished);
+    DeviceJob::Start(
+        p.context,
+        [transfer = p.transfer] {
+            transfer->WaitFor(Stage::NameKnown);
+            return std::make_pair(transfer->Download().GetResult(), transfer->Download().GetExtension());
+        },
+        [&p](JobResult<std::pair<Result, std::wstring>>& named) {
+            if (!p.abandoned)
+                p.NameKnown(named.Get().first, named.Get().second);
+        });
+    DeviceJob::Start(
+        p.context, [transfer = p.transfer] { return transfer->Finish(); },
+        [&p](JobResult<std::optional<Result>>& ended) { p.Ended(ended.Get()); });
+}
+
+DocumentSaver::~DocumentSaver()
+{
+    Abandon();
+}
+
+void DocumentSaver::Abandon()
+{
+    m_pimpl->abandoned = true;
+    m_pimpl->transfer->Decide(std::string());
 }
 
 QString DocumentSaver::Filter(const std::wstring& extension)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 class QWidget;
@@ -12,18 +14,28 @@ class Event;
 
 namespace Orvane::UI {
 
-// Saves an event's document where the user chooses: the download starts at once on a worker (see
-// SaveDownload) while the save-file dialog is open. While it waits for the worker the program
-// repaints but takes no input; a request to quit that arrives meanwhile ends the save without
-// asking for a file, and is honoured once the worker has ended. Every way out waits for the
-// worker and leaves no temporary file behind. Failures are reported with the designed messages.
+// Saves an event's document where the user chooses, without the UI thread waiting: the download
+// starts at once on a worker (see SaveDownload); once the answer's header gives the file's type the
+// save-file dialog opens over the window; once both the name and the download are there the file
+// is copied on a worker. Failures are reported over the window with the designed messages, then
+// finished runs (UI thread). A save abandoned (Abandon, or the object's end) shows nothing more and
+// calls nothing; every way out leaves no temporary file behind.
 class DocumentSaver
 {
 public:
-    static void Run(const MachineEvent::Event& event, bool markRead, QWidget* parent);
+    DocumentSaver(const MachineEvent::Event& event, bool markRead, QWidget& window, std::function<void()> finished);
+    ~DocumentSaver();
+    DocumentSaver(const DocumentSaver&) = delete;
+    DocumentSaver& operator=(const DocumentSaver&) = delete;
+
+    void Abandon();
 
     // The file types offered for a document extension, in the "Name (*.ext)|*.ext||" form.
     static QString Filter(const std::wstring& extension);
+
+private:
+    struct Pimpl;
+    std::unique_ptr<Pimpl> m_pimpl;
 };
 
 } // namespace Orvane::UI

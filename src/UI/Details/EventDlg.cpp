@@ -1,13 +1,15 @@
 #include "UI/Details/EventDlg.hpp"
 
 #include "MonitoredEntry/EntryManager.hpp"
+#include "UI/Common/DeviceJob.hpp"
 #include "UI/Common/DisplayNames.hpp"
 #include "UI/Common/PlainText.hpp"
+#include "UI/Common/Message.hpp"
+#include "UI/Common/Texts.hpp"
+#include "UI/Common/WindowBusy.hpp"
+#include "UI/Common/WindowIcon.hpp"
 #include "UI/Details/DocumentActions.hpp"
 #include "UI/Details/DocumentSaver.hpp"
-#include "UI/Common/Texts.hpp"
-#include "UI/Common/WaitCursor.hpp"
-#include "UI/Common/WindowIcon.hpp"
 #include "Utility/EventTimeText.hpp"
 #include "Utility/StringId.hpp"
 
@@ -28,6 +30,8 @@ namespace Orvane::UI {
 namespace {
 
 namespace Id = Utility::StringId;
+using Action = DocumentActions::Action;
+using Outcome = DocumentActions::Outcome;
 
 constexpr int ThumbnailSide = 160;
 constexpr int CountIconSide = 16;
@@ -92,17 +96,30 @@ struct EventDlg::Pimpl
     QGroupBox* MakeGroup();
     QWidget* MakeDocumentArea();
     void ShowThumbnail(const EventThumbnail& thumbnail);
+    void DisableDocument();
     void Connect();
-    // Runs a document action; an end asked for meanwhile comes after it.
-    void Run(const std::function<void()>& action);
+
+    // While device work runs the document controls wait and the window shows it is busy.
+    void Hold();
+    void Release();
+    // Runs work as a device job; its answer is applied unless the dialog ended meanwhile.
+    template <class Work, class Answer>
+    void StartJob(Work work, Answer answer);
+    void FetchThumbnail();
+    void StartAction(Action action);
+    void StartDelete();
+    void StartSave();
 
     EventDlg& owner;
     const Target target;
     DocumentActions actions;
     const EntrySettings settings;
     bool viewerRequested = false;
-    bool busy = false;
-    std::optional<int> pendingEnd;
+    bool documentUsable = true;
+    int jobs = 0;
+    std::optional<WindowBusy> busy;
+    bool ended = false;
+    std::unique_ptr<DocumentSaver> saver;
 
     QPushButton* login = Button(Id::Login, "loginButton");
     QPushButton* viewer = Button(Id::MenuEventLog, "viewerButton");
@@ -204,35 +221,89 @@ void EventDlg::Pimpl::ShowThumbnail(const EventThumbnail& thumbnail)
         picture->setText(Text(Id::DocumentDeleted));
         // As wide as its text, on one line: the frame widens when the text needs it.
         frame->setFixedWidth(std::max(frame->width(), picture->sizeHint().width()));
-        for (QWidget* control : std::initializer_list<QWidget*> {preview, print, save, remove, markRead})
-            control->setEnabled(false);
+        DisableDocument();
     }
     picture->setGeometry(frame->rect());
 }
 
-void EventDlg::Pimpl::Run(const std::function<void()>& action)
+void EventDlg::Pimpl::DisableDocument()
 {
-    busy = true;
-    action();
-    busy = false;
-    if (pendingEnd)
-        owner.QDialog::done(*pendingEnd);
+    documentUsable = false;
+    for (QWidget* control : std::initializer_list<QWidget*> {preview, print, save, remove, markRead})
+        control->setEnabled(false);
+}
+
+void EventDlg::Pimpl::Hold()
+{
+    if (jobs++ == 0)
+        busy.emplace(owner, std::initializer_list<QWidget*> {preview, print, save, remove, markRead, login});
+}
+
+void EventDlg::Pimpl::Release()
+{
+    if (--jobs > 0)
+        return;
+    busy.reset();
+    if (!documentUsable)
+        DisableDocument();
+}
+
+template <class Work, class Answer>
+void EventDlg::Pimpl::StartJob(Work work, Answer answer)
+{
+    Hold();
+    DeviceJob::Start(owner, std::move(work), [this, answer = std::move(answer)](auto& result) mutable {
+        Release();
+        if (!ended)
+            answer(result);
+    });
+}
+
+// Opened without a picture: the frame stays empty until the device has answered.
+void EventDlg::Pimpl::FetchThumbnail()
+{
+    StartJob([event = target.event] { return EventThumbnail::Fetch(event); },
+             [this](JobResult<EventThumbnail>& fetched) {
+                 if (!fetched.Failed())
+                     ShowThumbnail(fetched.Get()); // else no picture: nothing shown, the actions stay
+             });
+}
+
+void EventDlg::Pimpl::StartAction(Action action)
+{
+    StartJob(actions.Work(action),
+             [this](JobResult<Outcome>& outcome) { DocumentActions::Report(outcome.Get(), &owner); });
+}
+
+// Asked before anything goes to the device; the dialog ends once the document is gone.
+void EventDlg::Pimpl::StartDelete()
+{
+    if (settings.confirmDelete && !Message::Affirmation(Id::ConfirmDocumentDelete, &owner))
+        return;
+    if (ended)
+        return;
+    StartJob(actions.Work(Action::Delete), [this](JobResult<Outcome>& result) {
+        if (result.Get() == Outcome::Done)
+            owner.accept();
+        else
+            DocumentActions::Report(result.Get(), &owner);
+    });
+}
+
+void EventDlg::Pimpl::StartSave()
+{
+    Hold();
+    saver = std::make_unique<DocumentSaver>(target.event, actions.IsMarkRead(), owner, [this] { Release(); });
 }
 
 void EventDlg::Pimpl::Connect()
 {
     QObject::connect(markRead, &QCheckBox::toggled, &owner, [this](bool on) { actions.SetMarkRead(on); });
-    QObject::connect(preview, &QPushButton::clicked, &owner, [this] { Run([this] { actions.Preview(&owner); }); });
-    QObject::connect(print, &QPushButton::clicked, &owner, [this] { Run([this] { actions.Print(&owner); }); });
-    QObject::connect(save, &QPushButton::clicked, &owner,
-                     [this] { Run([this] { DocumentSaver::Run(target.event, actions.IsMarkRead(), &owner); }); });
-    QObject::connect(remove, &QPushButton::clicked, &owner, [this] {
-        Run([this] {
-            if (actions.Delete(settings.confirmDelete, &owner) == DocumentActions::DeleteOutcome::Deleted)
-                pendingEnd = QDialog::Accepted;
-        });
-    });
-    QObject::connect(login, &QPushButton::clicked, &owner, [this] { actions.Login(&owner); });
+    QObject::connect(preview, &QPushButton::clicked, &owner, [this] { StartAction(Action::Preview); });
+    QObject::connect(print, &QPushButton::clicked, &owner, [this] { StartAction(Action::Print); });
+    QObject::connect(save, &QPushButton::clicked, &owner, [this] { StartSave(); });
+    QObject::connect(remove, &QPushButton::clicked, &owner, [this] { StartDelete(); });
+    QObject::connect(login, &QPushButton::clicked, &owner, [this] { StartAction(Action::Login); });
     QObject::connect(viewer, &QPushButton::clicked, &owner, [this] {
         viewerRequested = true;
         owner.reject();
@@ -259,14 +330,11 @@ EventDlg::EventDlg(const Target& target, std::optional<EventThumbnail> thumbnail
     if (!target.event.GetEventProperty().GetThumbNailURL()) {
         // Without a document the dialog is shorter: no thumbnail, no document actions.
         findChild<QWidget*>(QStringLiteral("documentArea"))->hide();
-        for (QWidget* control : std::initializer_list<QWidget*> {p.preview, p.print, p.save, p.remove, p.markRead})
-            control->setEnabled(false);
-    } else {
-        if (!thumbnail) {
-            const WaitCursor wait;
-            thumbnail = EventThumbnail::Fetch(target.event);
-        }
+        p.DisableDocument();
+    } else if (thumbnail) {
         p.ShowThumbnail(*thumbnail);
+    } else {
+        p.FetchThumbnail();
     }
     p.Connect();
 }
@@ -285,11 +353,10 @@ std::int32_t EventDlg::GetEraseTime() const
 
 void EventDlg::done(int result)
 {
-    if (m_pimpl->busy) {
-        if (!m_pimpl->pendingEnd)
-            m_pimpl->pendingEnd = result;
-        return;
-    }
+    Pimpl& p = *m_pimpl;
+    p.ended = true;
+    if (p.saver)
+        p.saver->Abandon();
     QDialog::done(result);
 }
 

@@ -23,8 +23,9 @@ class EventDlg : public QDialog
 public:
     using Target = MachineEvent::PopupPresenter::Request;
 
-    // Reads the entry's settings and fetches the thumbnail (with the wait cursor) unless one is
-    // given. The entry manager must outlive the dialog.
+    // Reads the entry's settings. Without a thumbnail given, the dialog opens at once with an empty
+    // frame and its document controls waiting while a device job fetches it. The entry manager
+    // must outlive the dialog.
     explicit EventDlg(const Target& target, std::optional<EventThumbnail> thumbnail = std::nullopt,
                       QWidget* parent = nullptr);
     ~EventDlg() override;
@@ -33,7 +34,8 @@ public:
     // The entry's erase time in milliseconds (0: never; also when the entry is gone).
     std::int32_t GetEraseTime() const;
 
-    // An end asked for while a document action waits (a popup's timer, a stop) comes once it is done.
+    // Ends at once, also while device work runs (the user's close, a popup's timer, the end of the
+    // run): the work goes on to its end, its late answer is dropped, and a save is abandoned.
     void done(int result) override;
 
 private:

@@ -126,9 +126,9 @@ void NotificationSurface::OnActionInvoked(uint id, const QString& key)
     DocumentActions actions(request.event);
     actions.SetMarkRead(markRead);
     if (key == NotificationRequest::Preview)
-        actions.Preview(nullptr);
+        actions.Start(DocumentActions::Action::Preview, *this);
     else if (key == NotificationRequest::Print)
-        actions.Print(nullptr);
+        actions.Start(DocumentActions::Action::Print, *this);
     else if (m_pimpl->openDetails)
         m_pimpl->openDetails(request);
 }

@@ -1,20 +1,24 @@
 #include "UI/Viewer/EventLogDlg.hpp"
 
+#include "HTTP/Exceptions.hpp"
 #include "MachineEvent/Event.hpp"
 #include "Monitor/UpdateSignal.hpp"
 #include "MonitoredEntry/EntryManager.hpp"
 #include "QX/Quexhall.hpp"
+#include "UI/Common/DeviceJob.hpp"
 #include "UI/Common/DialogParts.hpp"
-#include "UI/Common/QueuedReload.hpp"
 #include "UI/Common/DisplayNames.hpp"
 #include "UI/Common/PlainText.hpp"
-#include "UI/Details/MarkEventRead.hpp"
+#include "UI/Common/Message.hpp"
+#include "UI/Common/QueuedReload.hpp"
 #include "UI/Common/Texts.hpp"
+#include "UI/Common/WindowBusy.hpp"
+#include "UI/Common/WindowIcon.hpp"
+#include "UI/Details/MarkEventRead.hpp"
 #include "UI/VirtualList/EntryColumns/MakeColumn.hpp"
 #include "UI/VirtualList/EntryListCtrl.hpp"
 #include "UI/VirtualList/EventColumns/MakeColumn.hpp"
 #include "UI/VirtualList/EventListCtrl.hpp"
-#include "UI/Common/WindowIcon.hpp"
 #include "Utility/StringId.hpp"
 
 #include <QAction>
@@ -25,6 +29,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +70,8 @@ struct EventLogDlg::Pimpl
     std::vector<QToolButton*> extras;
     QueuedReload queuedReload {self, [this] { Guarded([this] { self.Reload(); }); }};
     bool reloading = false; // the entry list's own selection changes wait for the reload's end
+    int jobs = 0;
+    std::optional<WindowBusy> busy; // the busy cursor while device jobs run
 
     void SetUpLists()
     {
@@ -228,6 +235,19 @@ struct EventLogDlg::Pimpl
         return true;
     }
 
+    // Device work off the UI thread; the viewer shows it is busy until the answer.
+    template <class Work, class Answer>
+    void StartJob(Work work, Answer answer)
+    {
+        if (jobs++ == 0)
+            busy.emplace(self, std::initializer_list<QWidget*> {});
+        DeviceJob::Start(self, std::move(work), [this, answer = std::move(answer)](auto& result) mutable {
+            if (--jobs == 0)
+                busy.reset();
+            answer(result);
+        });
+    }
+
     void Refresh() const
     {
         MonitoredEntry::MFP mfp;
@@ -236,12 +256,25 @@ struct EventLogDlg::Pimpl
             hooks.refresh(Monitor::UpdateSignal(mfp));
     }
 
-    void Login() const
+    void Login()
     {
         MonitoredEntry::MFP mfp;
         MonitoredEntry::User user;
-        if (CopySelected(mfp, user))
-            QX::Quexhall(mfp).OpenWebPage(user, 3);
+        if (!CopySelected(mfp, user))
+            return;
+        StartJob(
+            [mfp, user] {
+                try {
+                    QX::Quexhall(mfp).OpenWebPage(user, 3);
+                    return true;
+                } catch (const HTTP::Error&) {
+                    return false;
+                }
+            },
+            [this](JobResult<bool>& opened) {
+                if (opened.Failed() || !opened.Get())
+                    Message::QuexhallAccessFailure(&self);
+            });
     }
 
     // An entry or event that vanished meanwhile stops it with the button as it was.

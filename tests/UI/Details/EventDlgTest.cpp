@@ -2,16 +2,17 @@
 
 #include "System/Folders.hpp"
 #include "System/Text.hpp"
+#include "UI/Common/DeviceJob.hpp"
+#include "UI/Common/Texts.hpp"
 #include "UI/Details/DocumentSaver.hpp"
 #include "UI/Details/SaveDownload.hpp"
-#include "UI/Common/Texts.hpp"
 #include "Utility/StringId.hpp"
 #include "support/TestSupport.hpp"
 
-#include "UI/Details/DocumentFixture.hpp"
 #include "FileDialogRecorder.hpp"
 #include "MessageBoxRecorder.hpp"
 #include "System/ScopedEnvironment.hpp"
+#include "UI/Details/DocumentFixture.hpp"
 #include "UiFixtures.hpp"
 
 #include <gtest/gtest.h>
@@ -51,10 +52,19 @@ protected:
         fs::permissions(folder / "open", fs::perms(0755));
     }
 
+    // Once its thumbnail is in.
     UI::EventDlg& open(const UI::EventDlg::Target& target)
     {
         dialog = std::make_unique<UI::EventDlg>(target);
+        settle();
         return *dialog;
+    }
+
+    // Every device job has ended and its answer has run.
+    static void settle()
+    {
+        ASSERT_TRUE(waitWithEvents([] { return UI::DeviceJob::Running() == 0; }));
+        QCoreApplication::processEvents();
     }
 
     template <class Widget = QPushButton>
@@ -72,6 +82,15 @@ protected:
     }
 
     std::string opened() const { return fs::exists(folder / "opened") ? readFile(folder / "opened") : std::string(); }
+
+    // Whether the simulator holds a request of the operation unanswered.
+    bool pending(const std::string& operation) const
+    {
+        for (const auto& entry : sim.requestLog())
+            if (entry["operation"] == operation && entry["outcome"] == "pending")
+                return true;
+        return false;
+    }
 
     TempDir folder;
     ScopedEnvironment opener;
@@ -156,6 +175,7 @@ TEST_F(EventDlgTest, DocumentActionsReachTheDeviceAndReportFailures)
         UI::EventDlg& details = open(target);
         details.show();
         control(c.button)->click();
+        settle();
         sim.clearFaults();
         EXPECT_EQ(c.message ? std::vector<std::uint32_t> {c.message} : std::vector<std::uint32_t> {}, messages());
         const auto sent = queries(c.operation);
@@ -186,6 +206,7 @@ TEST_F(EventDlgTest, PreviewKeepsTheFileInsideItsOwnFolderWhateverTheDeviceNames
     open(target);
     control<QCheckBox>("markReadCheck")->click(); // this dialog only
     control("previewButton")->click();
+    settle();
     ASSERT_TRUE(waitUntil([&] { return !opened().empty(); }));
     const fs::path file = opened().substr(0, opened().size() - 1);
     EXPECT_EQ("prev", file.filename().string());
@@ -203,9 +224,11 @@ TEST_F(EventDlgTest, DeleteAsksFirstWhenTheEntrySaysSo)
     open(target).show();
     boxes.answers = {false, true};
     control("deleteButton")->click();
+    EXPECT_EQ(0, UI::DeviceJob::Running()); // declined: nothing went to the device
     EXPECT_FALSE(document(id).is_null());
     EXPECT_TRUE(dialog->isVisible());
     control("deleteButton")->click();
+    settle();
     EXPECT_TRUE(document(id).is_null());
     EXPECT_EQ((std::vector<std::uint32_t> {Id::ConfirmDocumentDelete, Id::ConfirmDocumentDelete}), messages());
     EXPECT_EQ(QDialog::Accepted, dialog->result());
@@ -227,6 +250,7 @@ TEST_F(EventDlgTest, SaveCopiesTheDeviceBytesToTheChosenFileAndLeavesNoTemporary
     files.whileOpen = [] { EXPECT_TRUE(waitUntil([] { return temporaryFiles().size() == 1; })); };
     open(target);
     control("saveButton")->click();
+    settle();
     EXPECT_EQ("%PDF-1.4 the bytes", readFile(folder / "saved.pdf"));
     EXPECT_EQ(std::vector<QString> {QStringLiteral("PDF (*.pdf)|*.pdf||")}, files.filters);
     EXPECT_EQ(std::vector<QString> {QStringLiteral(".pdf")}, files.suffixes);
@@ -262,6 +286,7 @@ TEST_F(EventDlgTest, SaveCancelledOrFailingLeavesNoTemporaryFileAndShowsItsMessa
         files.names = {c.name};
         open(request);
         control("saveButton")->click();
+        settle();
         sim.clearFaults();
         EXPECT_EQ(c.messages, messages());
         if (c.mayFailFirst)
@@ -332,32 +357,120 @@ TEST_F(EventDlgTest, LoginOpensTheDevicePageOfTheAccount)
     open(addDocument());
     ASSERT_FALSE(control("loginButton")->isHidden());
     control("loginButton")->click();
+    settle();
     ASSERT_TRUE(waitUntil([&] { return !opened().empty(); }));
     EXPECT_NE(std::string::npos, opened().find("/orvane.htm?IFM=3&UN=alice")) << opened();
 }
 
-// A quit asked for while the save waits for the device: no file dialog, the worker's end is awaited,
-// nothing is left behind, and the quit stays asked for. Run in a process of its own, since a quit
-// ends every event loop of the process from then on.
-TEST_F(EventDlgTest, AQuitDuringTheSaveIsHonouredOnceTheWorkerHasEnded)
+// Each action against a device that holds its answer: the dialog opens or stays at once, its
+// document controls wait under the busy cursor while its close button and event loop still answer.
+// Held ("hold"), the device's real answer comes once released and is applied to the open dialog;
+// hung ("hang"), the device fails once released, and a dialog the user closed meanwhile drops that
+// answer: no message, no file dialog, nothing left.
+TEST_F(EventDlgTest, ActionsAgainstAStalledDeviceKeepTheDialogUsable)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
+    struct Case
+    {
+        const char* name;
+        const char* operation; // the held request
+        const char* button; // none: the dialog opened without a thumbnail is the action
+        std::function<void(const std::string& id)> applied;
+    };
+    const fs::path saved = folder / "saved.pdf";
+    const Case cases[] = {
+        {"preview", "download", "previewButton",
+         [&](const std::string&) {
+             EXPECT_TRUE(waitUntil([&] { return opened().find("/prev.pdf") != std::string::npos; }));
+         }},
+        {"print", "print", "printButton",
+         [&](const std::string& id) { EXPECT_EQ(1, document(id).at("printCount").get<int>()); }},
+        {"delete", "delete", "deleteButton",
+         [&](const std::string& id) {
+             EXPECT_TRUE(document(id).is_null());
+             EXPECT_EQ(QDialog::Accepted, dialog->result());
+             EXPECT_FALSE(dialog->isVisible());
+         }},
+        {"save", "download", "saveButton",
+         [&](const std::string&) {
+             EXPECT_EQ(1u, files.filters.size());
+             EXPECT_TRUE(fs::exists(saved));
+         }},
+        {"thumbnail", "thumbnail", nullptr,
+         [&](const std::string&) { EXPECT_FALSE(control<QLabel>("thumbnail")->pixmap().isNull()); }},
+    };
+    configure(false, false);
+    for (const Case& c : cases) {
+        for (const char* stall : {"hold", "hang"}) {
+            const bool held = std::string(stall) == "hold";
+            SCOPED_TRACE(std::string(c.name) + " " + stall);
             const auto target = addDocument();
-            sim.setFault("download", {{"kind", "delay"}, {"ms", 600}});
-            files.names = {QString::fromStdString((folder / "never").string())};
-            QTimer::singleShot(100, [] { QCoreApplication::exit(7); });
-            const auto started = std::chrono::steady_clock::now();
-            UI::DocumentSaver::Run(target.event, false, nullptr);
-            const bool waited = std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(550);
-            // Without the process's exit handlers: the application of the parent's tests is no one's to end.
-            std::_Exit(waited && files.filters.empty() && temporaryFiles().empty() && !fs::exists(folder / "never")
-                               && boxes.shown.empty()
-                           ? 0
-                           : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+            const std::string id = System::ToANSI(*target.event.GetEventProperty().GetDocID());
+            boxes.shown.clear();
+            files.filters.clear();
+            files.names = {QString::fromStdString(saved.string())};
+            fs::remove(saved);
+            fs::remove(folder / "opened");
+            sim.clearRequestLog();
+            if (c.button)
+                open(target);
+            sim.setFault("*", {{"kind", stall}});
+            if (c.button)
+                control(c.button)->click();
+            else
+                dialog = std::make_unique<UI::EventDlg>(target);
+            dialog->show();
+            ASSERT_TRUE(waitWithEvents([&] { return pending(c.operation); }));
+            EXPECT_GT(UI::DeviceJob::Running(), 0);
+            EXPECT_EQ(Qt::BusyCursor, dialog->cursor().shape());
+            for (const char* name : {"previewButton", "printButton", "saveButton", "deleteButton"})
+                EXPECT_FALSE(control(name)->isEnabled()) << name;
+            EXPECT_FALSE(control<QCheckBox>("markReadCheck")->isEnabled());
+            bool turned = false;
+            QTimer::singleShot(0, dialog.get(), [&] { turned = true; });
+            EXPECT_TRUE(waitWithEvents([&] { return turned; }));
+            if (!held) {
+                control("closeButton")->click();
+                EXPECT_FALSE(dialog->isVisible()); // at once, not after the answer
+            }
+            sim.clearFaults();
+            settle();
+            EXPECT_TRUE(boxes.shown.empty());
+            EXPECT_TRUE(temporaryFiles().empty());
+            if (held) {
+                c.applied(id);
+            } else {
+                EXPECT_TRUE(files.filters.empty());
+                EXPECT_FALSE(fs::exists(saved));
+                if (!c.button) {
+                    EXPECT_TRUE(control<QLabel>("thumbnail")->pixmap().isNull());
+                }
+            }
+            if (held && std::string(c.name) != "delete") {
+                EXPECT_TRUE(dialog->isVisible());
+                EXPECT_TRUE(control("previewButton")->isEnabled()); // given back
+                EXPECT_NE(Qt::BusyCursor, dialog->cursor().shape());
+            }
+        }
+    }
+}
+
+// A dialog destroyed while its jobs run takes their answers with it: nothing is shown, nothing left.
+TEST_F(EventDlgTest, ADialogDestroyedWhileItsJobsRunDropsTheirAnswers)
+{
+    const auto target = addDocument();
+    open(target).show();
+    sim.setFault("*", {{"kind", "hold"}});
+    files.names = {QString::fromStdString((folder / "never").string())};
+    control("saveButton")->click();
+    dialog = std::make_unique<UI::EventDlg>(target); // its thumbnail on the way
+    ASSERT_TRUE(waitWithEvents([&] { return pending("download") && pending("thumbnail"); }));
+    dialog.reset();
+    sim.clearFaults();
+    settle();
+    EXPECT_TRUE(files.filters.empty());
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(temporaryFiles().empty());
+    EXPECT_FALSE(fs::exists(folder / "never"));
 }
 
 } // namespace

@@ -5,10 +5,11 @@
 #include "Monitor/EventMonitorManager.hpp"
 #include "QX/Config.hpp"
 #include "System/ScopedEnvironment.hpp"
-#include "UI/Viewer/EventLogDlg.hpp"
 #include "UI/Details/MarkEventRead.hpp"
+#include "UI/Viewer/EventLogDlg.hpp"
 #include "UI/VirtualList/EntryListCtrl.hpp"
 #include "UI/VirtualList/EventListCtrl.hpp"
+#include "UiFixtures.hpp"
 #include "support/DevSim.hpp"
 #include "support/TestSupport.hpp"
 
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <boost/asio/io_context.hpp>
@@ -252,12 +254,12 @@ int freeUdpPort()
     return probe.local_endpoint().port();
 }
 
-// The monitors' counts of feed reads on the device.
-int feedReads(const OrvaneTest::DevSim& sim)
+// The monitors' counts of feed reads on the device (of those with the outcome, when one is given).
+int feedReads(const OrvaneTest::DevSim& sim, const char* outcome = nullptr)
 {
     int reads = 0;
     for (const auto& request : sim.requestLog())
-        reads += request.at("operation") == "feed" ? 1 : 0;
+        reads += request.at("operation") == "feed" && (!outcome || request.at("outcome") == outcome) ? 1 : 0;
     return reads;
 }
 
@@ -288,8 +290,16 @@ TEST_F(EventLogDlgTest, RefreshMakesTheEntrysMonitorReadTheFeedAtOnce)
     open(hooks);
     select(id);
     const int before = feedReads(sim);
+    // The device holds the read's answer: the click has returned and the viewer's loop still turns.
+    sim.setFault("feed", {{"kind", "hold"}});
     QTest::mouseClick(button("refreshButton"), Qt::LeftButton);
-    EXPECT_TRUE(OrvaneTest::waitUntil([&] { return feedReads(sim) > before; }));
+    EXPECT_TRUE(OrvaneTest::waitWithEvents([&] { return feedReads(sim) > before; }));
+    bool turned = false;
+    QTimer::singleShot(0, dialog.get(), [&] { turned = true; });
+    EXPECT_TRUE(OrvaneTest::waitWithEvents([&] { return turned; }));
+    EXPECT_TRUE(button("refreshButton")->isEnabled());
+    sim.clearFaults();
+    EXPECT_TRUE(OrvaneTest::waitUntil([&] { return feedReads(sim, "answered") > before; }));
 
     dialog.reset();
     entries.RemoveObserver(&monitors);
