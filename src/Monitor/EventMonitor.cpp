@@ -34,8 +34,10 @@ namespace {
 using Lock = boost::unique_lock<boost::mutex>;
 using Clock = boost::chrono::steady_clock;
 
-// The least time between two reads that datagrams asked for. A flood of forged datagrams then costs
-// one read per gap; a real one inside the gap is read at its end.
+// The least time after a read that datagrams asked for and that found nothing new, before the next
+// such read. A flood of forged datagrams then costs one read per gap; a real one inside the gap is
+// read at its end. A read that found something lets the next datagram read at once: a device sending
+// a stream of documents is read at each of them.
 constexpr Clock::duration SignalGap = boost::chrono::seconds(2);
 using EventPointer = std::shared_ptr<const MachineEvent::DetectedEvent>;
 
@@ -91,6 +93,7 @@ struct EventMonitor::Pimpl
     Action Decide(const Reading& reading);
     void Act(Action action);
     void Test(const Signal& signal);
+    void Unpace();
 
     const EntryWriter entry;
     Queue& queue;
@@ -114,7 +117,8 @@ struct EventMonitor::Pimpl
     bool refreshRequested = false;
     // The request is not only a paced signal's: read without waiting for the gap.
     bool refreshUrgent = false;
-    Clock::time_point lastPacedRead;
+    // When a read asked for by a paced signal may come next.
+    Clock::time_point pacedReadDue = Clock::time_point::min();
     boost::mutex mutex;
     boost::condition_variable wake;
 
@@ -158,7 +162,7 @@ void EventMonitor::Pimpl::Cycle()
         {
             Lock lock(mutex);
             if (refreshRequested && !refreshUrgent)
-                lastPacedRead = Clock::now();
+                pacedReadDue = Clock::now() + SignalGap;
             refreshRequested = false;
             refreshUrgent = false;
         }
@@ -168,10 +172,18 @@ void EventMonitor::Pimpl::Cycle()
         return;
     if (pending.empty())
         Analyse();
-    if (pending.empty())
+    if (pending.empty()) {
         newFeed.reset();
-    else
-        Dispatch();
+        return;
+    }
+    Unpace();
+    Dispatch();
+}
+
+void EventMonitor::Pimpl::Unpace()
+{
+    Lock lock(mutex);
+    pacedReadDue = Clock::time_point::min();
 }
 
 void EventMonitor::Pimpl::Check()
@@ -232,7 +244,7 @@ void EventMonitor::Pimpl::Wait()
     for (;;) {
         const Clock::time_point now = Clock::now();
         const bool requested = started && !suspended && refreshRequested;
-        const Clock::time_point due = refreshUrgent ? now : lastPacedRead + SignalGap;
+        const Clock::time_point due = refreshUrgent ? now : pacedReadDue;
         if (now >= until || (requested && now >= due))
             return;
         wake.wait_until(lock, requested ? std::min(until, due) : until);
@@ -314,7 +326,7 @@ void EventMonitor::Pimpl::Test(const Signal& signal)
         Lock lock(mutex);
         current = distinction;
     }
-    if (!current || !signal.Matches(*current, addresses.Get(current->GetMFP())))
+    if (!current || !signal.Matches(*current, addresses))
         return;
     {
         Lock lock(mutex);
