@@ -37,8 +37,10 @@ using Clock = boost::chrono::steady_clock;
 // The least time after a read that datagrams asked for and that found nothing new, before the next
 // such read. A flood of forged datagrams then costs one read per gap; a real one inside the gap is
 // read at its end. A read that found something lets the next datagram read at once: a device sending
-// a stream of documents is read at each of them.
+// a stream of documents is read at each of them. Not when more than FewSignals datagrams asked for
+// that read: a flood that a real document came through keeps its gap.
 constexpr Clock::duration SignalGap = boost::chrono::seconds(2);
+constexpr int FewSignals = 4;
 using EventPointer = std::shared_ptr<const MachineEvent::DetectedEvent>;
 
 // What a monitor learns from its entry.
@@ -119,6 +121,9 @@ struct EventMonitor::Pimpl
     bool refreshUrgent = false;
     // When a read asked for by a paced signal may come next.
     Clock::time_point pacedReadDue = Clock::time_point::min();
+    // Paced signals since the last read began, and those that asked for the read under way.
+    int pacedSignals = 0;
+    int readSignals = 0;
     boost::mutex mutex;
     boost::condition_variable wake;
 
@@ -163,6 +168,8 @@ void EventMonitor::Pimpl::Cycle()
             Lock lock(mutex);
             if (refreshRequested && !refreshUrgent)
                 pacedReadDue = Clock::now() + SignalGap;
+            readSignals = pacedSignals;
+            pacedSignals = 0;
             refreshRequested = false;
             refreshUrgent = false;
         }
@@ -183,7 +190,8 @@ void EventMonitor::Pimpl::Cycle()
 void EventMonitor::Pimpl::Unpace()
 {
     Lock lock(mutex);
-    pacedReadDue = Clock::time_point::min();
+    if (readSignals <= FewSignals)
+        pacedReadDue = Clock::time_point::min();
 }
 
 void EventMonitor::Pimpl::Check()
@@ -332,6 +340,7 @@ void EventMonitor::Pimpl::Test(const Signal& signal)
         Lock lock(mutex);
         refreshRequested = true;
         refreshUrgent = refreshUrgent || !signal.IsPaced();
+        pacedSignals += signal.IsPaced() ? 1 : 0;
     }
     wake.notify_all();
 }
