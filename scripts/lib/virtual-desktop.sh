@@ -12,6 +12,22 @@ wait_for() {
     done
 }
 
+# Presses a key in a window until the condition holds, again every 2 s within the limit (seconds): on
+# a loaded machine a key can reach a window before it takes input and be lost.
+press_until() {
+    local limit=$1 window=$2 key=$3
+    shift 3
+    local end=$((SECONDS + limit)) next=$SECONDS
+    until "$@"; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        if [ "$SECONDS" -ge "$next" ]; then
+            xdotool windowactivate --sync "$window" key --window "$window" "$key" 2>/dev/null || true
+            next=$((SECONDS + 2))
+        fi
+        sleep 0.1
+    done
+}
+
 # Xvfb on a display number it picks itself (two checks starting at once never share one), with a
 # window manager; exports DISPLAY.
 start_display() {

@@ -36,18 +36,33 @@ bool IsPrivate(const struct stat& status)
     return S_ISDIR(status.st_mode) && status.st_uid == ::getuid() && (status.st_mode & 077) == 0;
 }
 
-// $XDG_RUNTIME_DIR when it is this user's own; otherwise a folder of this user's in the temporary
-// folder, made 0700, and refused when someone else made it or it is open to others.
-std::string Folder()
+const char* const SocketName = "KelvastOrvaneMainFrame";
+const char* const SocketExtension = ".socket";
+
+std::string UserFileName(const char* name, const char* extension)
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    struct stat status
-    { };
-    if (runtime && runtime[0] == '/' && ::stat(runtime, &status) == 0 && IsPrivate(status))
-        return std::string(runtime) + "/";
-    const std::string folder = System::GetTempDir() + "orvane-" + std::to_string(::getuid());
+    return name + ("." + std::to_string(::getuid())) + extension;
+}
+
+// A socket's path must fit the address, terminating zero included.
+bool SocketFits(const std::string& folder)
+{
+    return (folder + UserFileName(SocketName, SocketExtension)).size() < sizeof(sockaddr_un::sun_path);
+}
+
+std::string OwnFolderName()
+{
+    return "orvane-" + std::to_string(::getuid());
+}
+
+// "orvane-<uid>" in base, made 0700, and refused when someone else made it or it is open to others.
+std::string OwnFolderIn(const std::string& base)
+{
+    const std::string folder = base + OwnFolderName();
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         BOOST_THROW_EXCEPTION(SystemError::last());
+    struct stat status
+    { };
     if (::lstat(folder.c_str(), &status) != 0)
         BOOST_THROW_EXCEPTION(SystemError::last());
     if (!S_ISDIR(status.st_mode))
@@ -59,9 +74,24 @@ std::string Folder()
     return folder + "/";
 }
 
+// $XDG_RUNTIME_DIR when it is this user's own; otherwise a folder of this user's in the temporary
+// folder. Where the socket's path would not fit there (a long TMPDIR), that folder is in /tmp, whose
+// path always leaves room.
+std::string Folder()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat status
+    { };
+    if (runtime && runtime[0] == '/' && ::stat(runtime, &status) == 0 && IsPrivate(status)
+        && SocketFits(std::string(runtime) + "/"))
+        return std::string(runtime) + "/";
+    const std::string temp = System::GetTempDir();
+    return OwnFolderIn(SocketFits(temp + OwnFolderName() + "/") ? temp : "/tmp/");
+}
+
 std::string UserFile(const char* name, const char* extension)
 {
-    return Folder() + name + "." + std::to_string(::getuid()) + extension;
+    return Folder() + UserFileName(name, extension);
 }
 
 int OpenLockFile()
@@ -176,7 +206,7 @@ bool SingleInstance::IsLocked() const
 
 std::string SingleInstance::GetSocketPath()
 {
-    return UserFile("KelvastOrvaneMainFrame", ".socket");
+    return UserFile(SocketName, SocketExtension);
 }
 
 std::string SingleInstance::GetLockPath()

@@ -40,8 +40,9 @@ struct InstanceNotClosed : InstanceProblem
 // socket (InstanceServer) that other starts use to bring it forward or to close it.
 //
 // Both files carry the user id and live where no other user can reach them: in $XDG_RUNTIME_DIR when
-// it is this user's with mode 0700, else in "orvane-<uid>" of the temporary folder, made 0700. Finding
-// the folder raises InstanceFolderRefused when that one belongs to someone else or is open to others.
+// it is this user's with mode 0700, else in "orvane-<uid>" of the temporary folder, made 0700 (of /tmp
+// when the socket's path would be too long for a socket address in either). Finding the folder raises
+// InstanceFolderRefused when that one is not a folder, belongs to someone else or is open to others.
 class SingleInstance
 {
 public:

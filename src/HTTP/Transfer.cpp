@@ -224,8 +224,8 @@ struct Transfer::Pimpl
         const auto now = Clock::now();
         if (!sink)
             return now >= deadline;
-        const auto steps = static_cast<long>(1 + bodyReceived / BodyStep);
-        return now >= bodyStart + receiveLimit * steps;
+        const std::chrono::microseconds earned(static_cast<long long>(bodyReceived) * 1000000 / MinimumRate);
+        return now >= bodyStart + receiveLimit + earned;
     }
 
     static bool StopRequested()

@@ -18,10 +18,11 @@ namespace Orvane::HTTP {
 // header is in and holds the body back; Receive then streams the body into a sink. Nothing waits
 // longer than its time-out: libcurl bounds each connection attempt, and a watchdog fails the request
 // when sending or receiving makes no progress for the send or receive time-out. A device that keeps
-// making a little progress is stopped by deadlines: the request's own until the header is in, then one
-// receive time-out for the body, and one more for every BodyStep bytes that have arrived. A thread
-// that has been asked to stop (a boost interruption, while interruptions are enabled) has its request
-// failed at once: its answer would be thrown away.
+// making a little progress is stopped by deadlines: the request's own until the header is in, then for
+// the body one receive time-out plus the time what has arrived takes at MinimumRate. A steady transfer
+// on a slow link completes however large; one that averages less than that rate ends. A thread that
+// has been asked to stop (a boost interruption, while interruptions are enabled) has its request failed
+// at once: its answer would be thrown away.
 class Transfer
 {
 public:
@@ -41,7 +42,8 @@ public:
     };
     // Takes body bytes as they arrive; false refuses them and fails the transfer.
     using Sink = std::function<bool(const char*, std::size_t)>;
-    static constexpr std::size_t BodyStep = 64u << 20;
+    // Bytes a second a body must average after its first receive time-out.
+    static constexpr std::size_t MinimumRate = 16u << 10;
 
     Transfer();
     ~Transfer();

@@ -12,10 +12,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-DeviceAddresses ResolveOrNothing(const MonitoredEntry::MFP& mfp)
+DeviceAddresses ResolveOrNothing(const DeviceAddressCache::Resolver& resolve, const MonitoredEntry::MFP& mfp)
 {
     try {
-        return DeviceAddresses::Resolve(mfp);
+        return resolve(mfp);
     } catch (...) {
         // A host that does not resolve matches no sender; the regular check still reads its feed.
         return DeviceAddresses(mfp.GetHost(), {});
@@ -27,6 +27,7 @@ DeviceAddresses ResolveOrNothing(const MonitoredEntry::MFP& mfp)
 struct DeviceAddressCache::Pimpl
 {
     std::chrono::milliseconds lifetime;
+    Resolver resolve;
     std::mutex mutex;
     DeviceAddresses addresses;
     bool ssl = false;
@@ -38,10 +39,11 @@ struct DeviceAddressCache::Pimpl
     }
 };
 
-DeviceAddressCache::DeviceAddressCache(std::chrono::milliseconds lifetime)
+DeviceAddressCache::DeviceAddressCache(std::chrono::milliseconds lifetime, Resolver resolve)
     : m_pimpl(std::make_shared<Pimpl>())
 {
     m_pimpl->lifetime = lifetime;
+    m_pimpl->resolve = std::move(resolve);
 }
 
 DeviceAddresses DeviceAddressCache::Get(const MonitoredEntry::MFP& mfp)
@@ -52,7 +54,7 @@ DeviceAddresses DeviceAddressCache::Get(const MonitoredEntry::MFP& mfp)
         if (p.IsFresh(mfp, Clock::now()))
             return p.addresses;
     }
-    const DeviceAddresses resolved = ResolveOrNothing(mfp);
+    const DeviceAddresses resolved = ResolveOrNothing(p.resolve, mfp);
     std::lock_guard<std::mutex> lock(p.mutex);
     p.addresses = resolved;
     p.ssl = mfp.IsSSL();

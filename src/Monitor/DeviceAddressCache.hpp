@@ -3,6 +3,7 @@
 #include "Monitor/DeviceAddresses.hpp"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace Orvane::MonitoredEntry {
@@ -14,11 +15,14 @@ namespace Orvane::Monitor {
 // The addresses one device's host resolved to, looked up again at most once per lifetime. Every
 // datagram is tested against every monitor, so without it a flood of datagrams would become a flood
 // of resolutions. A failed lookup is remembered as no address for the same time. Thread-safe; the
-// lookup itself runs without the lock.
+// lookup itself runs without the lock, on the thread that asks.
 class DeviceAddressCache
 {
 public:
-    explicit DeviceAddressCache(std::chrono::milliseconds lifetime = std::chrono::seconds(5));
+    using Resolver = std::function<DeviceAddresses(const MonitoredEntry::MFP&)>;
+
+    explicit DeviceAddressCache(std::chrono::milliseconds lifetime = std::chrono::seconds(5),
+                                Resolver resolve = &DeviceAddresses::Resolve);
 
     DeviceAddresses Get(const MonitoredEntry::MFP& mfp);
 

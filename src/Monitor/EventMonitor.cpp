@@ -34,9 +34,13 @@ namespace {
 using Lock = boost::unique_lock<boost::mutex>;
 using Clock = boost::chrono::steady_clock;
 
-// The least time between two reads that datagrams asked for. A flood of forged datagrams then costs
-// one read per gap; a real one inside the gap is read at its end.
+// The least time after a read that datagrams asked for and that found nothing new, before the next
+// such read. A flood of forged datagrams then costs one read per gap; a real one inside the gap is
+// read at its end. A read that found something lets the next datagram read at once: a device sending
+// a stream of documents is read at each of them. Not when more than FewSignals datagrams asked for
+// that read: a flood that a real document came through keeps its gap.
 constexpr Clock::duration SignalGap = boost::chrono::seconds(2);
+constexpr int FewSignals = 4;
 using EventPointer = std::shared_ptr<const MachineEvent::DetectedEvent>;
 
 // What a monitor learns from its entry.
@@ -91,6 +95,7 @@ struct EventMonitor::Pimpl
     Action Decide(const Reading& reading);
     void Act(Action action);
     void Test(const Signal& signal);
+    void Unpace();
 
     const EntryWriter entry;
     Queue& queue;
@@ -114,7 +119,11 @@ struct EventMonitor::Pimpl
     bool refreshRequested = false;
     // The request is not only a paced signal's: read without waiting for the gap.
     bool refreshUrgent = false;
-    Clock::time_point lastPacedRead;
+    // When a read asked for by a paced signal may come next.
+    Clock::time_point pacedReadDue = Clock::time_point::min();
+    // Paced signals since the last read began, and those that asked for the read under way.
+    int pacedSignals = 0;
+    int readSignals = 0;
     boost::mutex mutex;
     boost::condition_variable wake;
 
@@ -158,7 +167,9 @@ void EventMonitor::Pimpl::Cycle()
         {
             Lock lock(mutex);
             if (refreshRequested && !refreshUrgent)
-                lastPacedRead = Clock::now();
+                pacedReadDue = Clock::now() + SignalGap;
+            readSignals = pacedSignals;
+            pacedSignals = 0;
             refreshRequested = false;
             refreshUrgent = false;
         }
@@ -168,10 +179,19 @@ void EventMonitor::Pimpl::Cycle()
         return;
     if (pending.empty())
         Analyse();
-    if (pending.empty())
+    if (pending.empty()) {
         newFeed.reset();
-    else
-        Dispatch();
+        return;
+    }
+    Unpace();
+    Dispatch();
+}
+
+void EventMonitor::Pimpl::Unpace()
+{
+    Lock lock(mutex);
+    if (readSignals <= FewSignals)
+        pacedReadDue = Clock::time_point::min();
 }
 
 void EventMonitor::Pimpl::Check()
@@ -232,7 +252,7 @@ void EventMonitor::Pimpl::Wait()
     for (;;) {
         const Clock::time_point now = Clock::now();
         const bool requested = started && !suspended && refreshRequested;
-        const Clock::time_point due = refreshUrgent ? now : lastPacedRead + SignalGap;
+        const Clock::time_point due = refreshUrgent ? now : pacedReadDue;
         if (now >= until || (requested && now >= due))
             return;
         wake.wait_until(lock, requested ? std::min(until, due) : until);
@@ -314,12 +334,13 @@ void EventMonitor::Pimpl::Test(const Signal& signal)
         Lock lock(mutex);
         current = distinction;
     }
-    if (!current || !signal.Matches(*current, addresses.Get(current->GetMFP())))
+    if (!current || !signal.Matches(*current, addresses))
         return;
     {
         Lock lock(mutex);
         refreshRequested = true;
         refreshUrgent = refreshUrgent || !signal.IsPaced();
+        pacedSignals += signal.IsPaced() ? 1 : 0;
     }
     wake.notify_all();
 }

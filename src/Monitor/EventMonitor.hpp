@@ -36,10 +36,12 @@ public:
     // switched off suspends. Must not be called with the entry lock held.
     void Update();
 
-    // Asks for a check now when the signal concerns the entry's device; checks that paced signals
-    // (device datagrams) ask for come at least two seconds apart, the one asked for inside the gap at
-    // its end. Device host names are resolved at most once every few seconds; a host that does not
-    // resolve matches nothing.
+    // Asks for a check now when the signal concerns the entry's device. After a check that paced
+    // signals (device datagrams) asked for and that found nothing new, the next such check waits two
+    // seconds, one asked for inside the gap coming at its end; a check that found new items lets the
+    // next one come at once, unless a burst of datagrams (a flood) asked for it. Only paced signals
+    // look up addresses, at most once every few seconds: a host that does not resolve matches none
+    // of them.
     void Test(const Signal& signal);
 
     bool operator<(const EventMonitor& other) const;

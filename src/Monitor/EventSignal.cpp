@@ -1,5 +1,6 @@
 #include "Monitor/EventSignal.hpp"
 
+#include "Monitor/DeviceAddressCache.hpp"
 #include "Monitor/DeviceAddresses.hpp"
 #include "MonitoredEntry/Distinction.hpp"
 
@@ -21,12 +22,12 @@ const boost::asio::ip::address& EventSignal::GetSender() const
 
 bool EventSignal::Matches(const MonitoredEntry::Distinction& distinction) const
 {
-    return Matches(distinction, DeviceAddresses::Resolve(distinction.GetMFP()));
+    return DeviceAddresses::Resolve(distinction.GetMFP()).Contains(m_pimpl->sender);
 }
 
-bool EventSignal::Matches(const MonitoredEntry::Distinction&, const DeviceAddresses& addresses) const
+bool EventSignal::Matches(const MonitoredEntry::Distinction& distinction, DeviceAddressCache& addresses) const
 {
-    return addresses.Contains(m_pimpl->sender);
+    return addresses.Get(distinction.GetMFP()).Contains(m_pimpl->sender);
 }
 
 } // namespace Orvane::Monitor

@@ -18,8 +18,8 @@ public:
 
     // Resolves the device's host (DeviceAddresses::Resolve) and raises what that raises.
     bool Matches(const MonitoredEntry::Distinction& distinction) const override;
-    // Whether `addresses`, resolved earlier for the distinction's device, hold the sender.
-    bool Matches(const MonitoredEntry::Distinction& distinction, const DeviceAddresses& addresses) const override;
+    // Whether the addresses the cache holds for the distinction's device hold the sender.
+    bool Matches(const MonitoredEntry::Distinction& distinction, DeviceAddressCache& addresses) const override;
     bool IsPaced() const override { return true; }
 
 private:

@@ -35,7 +35,10 @@ public:
     // Reconciles; called on the entry manager's notification thread.
     void Update(const MonitoredEntry::EntryManager& manager) override;
 
-    // Applies the action to every monitor in identifier order, under the list lock.
+    // Applies the action to every monitor in identifier order: to the list as it was at the call,
+    // outside the list lock, so an action that waits (a datagram's address look-up) holds up no other
+    // caller. A monitor stopped meanwhile may still take the action; end every caller before the
+    // entry manager and what the monitors use go.
     void ForEach(const std::function<void(T&)>& action) const;
     // Stops every monitor and forgets it, one after the other. Unregister first, or the next change
     // of the entries makes new ones.
@@ -139,8 +142,12 @@ void MonitorManager<T>::Sort(std::vector<MonitorPointer>& monitors) const
 template <class T>
 void MonitorManager<T>::ForEach(const std::function<void(T&)>& action) const
 {
-    const Lock list(m_pimpl->mutex);
-    for (const MonitorPointer& monitor : m_pimpl->monitors)
+    std::vector<MonitorPointer> monitors;
+    {
+        const Lock list(m_pimpl->mutex);
+        monitors = m_pimpl->monitors;
+    }
+    for (const MonitorPointer& monitor : monitors)
         action(*monitor);
 }
 

@@ -19,7 +19,7 @@ bool UpdateSignal::Matches(const MonitoredEntry::Distinction& distinction) const
     return distinction.GetMFP().GetHost() == m_pimpl->mfp.GetHost();
 }
 
-bool UpdateSignal::Matches(const MonitoredEntry::Distinction& distinction, const DeviceAddresses&) const
+bool UpdateSignal::Matches(const MonitoredEntry::Distinction& distinction, DeviceAddressCache&) const
 {
     return Matches(distinction);
 }

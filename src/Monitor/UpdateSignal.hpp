@@ -18,8 +18,8 @@ public:
 
     // Exact comparison of the hosts; nothing is resolved.
     bool Matches(const MonitoredEntry::Distinction& distinction) const override;
-    // As above: the addresses play no part.
-    bool Matches(const MonitoredEntry::Distinction& distinction, const DeviceAddresses& addresses) const override;
+    // As above: the addresses play no part and are never looked up.
+    bool Matches(const MonitoredEntry::Distinction& distinction, DeviceAddressCache& addresses) const override;
 
 private:
     struct Pimpl;

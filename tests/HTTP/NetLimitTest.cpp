@@ -5,6 +5,7 @@
 
 #include "LocalServer.hpp"
 #include "RawServer.hpp"
+#include "SlowLink.hpp"
 #include "support/TestSupport.hpp"
 
 #include <boost/filesystem/operations.hpp>
@@ -195,7 +196,8 @@ TEST(NetTimeouts, BodyThatStopsFlowingFails)
 }
 
 // A device that sends a byte now and then never stalls, yet every exchange ends by its deadline:
-// the header by connection, send and receive time-outs together, the body by one receive time-out.
+// the header by connection, send and receive time-outs together, the body by one receive time-out and
+// what has come at the least rate a body must keep.
 TEST(NetTimeouts, TricklingDeviceIsCutOffByTheDeadline)
 {
     const std::string slowHeader = Header("text/xml", "4") + "<R/>";
@@ -218,6 +220,28 @@ TEST(NetTimeouts, TricklingDeviceIsCutOffByTheDeadline)
                   net.Recv();
               }),
               std::chrono::seconds(4));
+}
+
+// A large document on a slow link: data flows all the time, yet the whole takes several receive
+// time-outs. It completes; the time-outs bound pauses, not the length of the document.
+TEST(NetTimeouts, SteadySlowBodyCompletes)
+{
+    const std::string reason = OrvaneTest::SlowLink::unavailableReason();
+    if (!reason.empty())
+        GTEST_SKIP() << "no rate-limited network here: " << reason;
+    constexpr std::size_t size = 3u << 20;
+    const OrvaneTest::SlowLink link("8mbit"); // 1 MB/s: about three seconds for the body
+    link.run([&] {
+        RawServer slow({Header("application/pdf", std::to_string(size)) + std::string(size, 'd')});
+        Net net("127.0.0.1");
+        Get(net, slow.Port(), "/", Timeout {2000, 0, 1000, 1000});
+        const auto start = std::chrono::steady_clock::now();
+        std::unique_ptr<std::vector<unsigned char>> body;
+        ASSERT_NO_THROW(body = net.Recv());
+        EXPECT_EQ(size, body->size());
+        // Otherwise the link was not slow and the case proves nothing.
+        EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+    });
 }
 
 TEST(NetTimeouts, ConnectAttemptsAreBoundedAndRepeated)

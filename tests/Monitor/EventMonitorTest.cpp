@@ -3,6 +3,7 @@
 #include "MachineEvent/DetectedEvent.hpp"
 #include "Monitor/EventSignalReceiver.hpp"
 #include "Monitor/Signal.hpp"
+#include "Monitor/UpdateSignal.hpp"
 #include "MonitoredEntry/Distinction.hpp"
 #include "Serializer.hpp"
 
@@ -10,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 
 namespace {
@@ -156,7 +160,7 @@ public:
             throw std::runtime_error("cannot resolve");
         return true;
     }
-    bool Matches(const MonitoredEntry::Distinction& distinction, const Monitor::DeviceAddresses&) const override
+    bool Matches(const MonitoredEntry::Distinction& distinction, Monitor::DeviceAddressCache&) const override
     {
         return Matches(distinction);
     }
@@ -177,6 +181,64 @@ TEST_F(EventMonitorTest, OneMonitorsFailureToTestASignalLeavesTheOthersTheSignal
 
     monitors->OnSignal(FailingSignal(L"127.0.0.1"));
     EXPECT_TRUE(readAtLeast(other, reads + 1));
+}
+
+// A datagram whose device's address look-up hangs (a name server that does not answer) until let go.
+class HangingLookupSignal : public Monitor::Signal
+{
+public:
+    bool Matches(const MonitoredEntry::Distinction&) const override { return false; }
+    bool Matches(const MonitoredEntry::Distinction&, Monitor::DeviceAddressCache&) const override
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_waiting = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_released; });
+        return false;
+    }
+    bool IsPaced() const override { return true; }
+
+    void waitUntilLookingUp() const
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_waiting; });
+    }
+    void release() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    mutable bool m_waiting = false;
+    mutable bool m_released = false;
+};
+
+// The user's refresh comes from the window's thread: it must not wait while the receiver looks up
+// a device's address for a datagram.
+TEST_F(EventMonitorTest, ARefreshIsNotHeldUpByADatagramsAddressLookUp)
+{
+    const ID id = addEntry("alice");
+    RunningMonitors monitors(entries, queue);
+    ASSERT_TRUE(readAtLeast(sim, 1));
+    const int reads = count(sim, "feed");
+
+    const HangingLookupSignal datagram;
+    boost::thread receiver([&] { monitors->OnSignal(datagram); });
+    datagram.waitUntilLookingUp();
+    std::atomic<bool> refreshed {false};
+    boost::thread window([&] {
+        monitors->OnSignal(Monitor::UpdateSignal(entry(id).GetProperty().GetMFP()));
+        refreshed = true;
+    });
+    const bool readDuringLookUp = waitUntil([&] { return refreshed && count(sim, "feed") > reads; });
+    datagram.release();
+    receiver.join();
+    window.join();
+    EXPECT_TRUE(readDuringLookUp);
 }
 
 TEST_F(EventMonitorTest, AFloodOfForeignDatagramsDoesNotHoldUpARealSignal)
@@ -213,6 +275,23 @@ TEST_F(EventMonitorTest, AFloodFromTheDevicesAddressIsReadAtMostOncePerGap)
     EXPECT_EQ(infoOf(next()), L"during.pdf");
     // Reads at 0, 2 and 4 s at most.
     EXPECT_LE(count(sim, "feed") - reads, 3);
+}
+
+// Documents in a stream (a batch of scans): a read that found something lets the next datagram read
+// at once, so none waits for the gap that forged datagrams are kept to. Paced, these four would take
+// six seconds and more.
+TEST_F(EventMonitorTest, DocumentsInAStreamAreEachReadAtTheirSignal)
+{
+    addEntry("alice");
+    RunningMonitors monitors(entries, queue);
+    ASSERT_TRUE(readAtLeast(sim, 1));
+    const auto start = std::chrono::steady_clock::now();
+    for (int n = 1; n <= 4; ++n) {
+        const std::string title = "scan" + std::to_string(n) + ".pdf";
+        sim.addDocument("alice", title);
+        ASSERT_EQ(infoOf(next()), std::wstring(title.begin(), title.end()));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
 
 TEST_F(EventMonitorTest, SwitchedOffItSuspendsAndSwitchedOnItChecksAtOnce)

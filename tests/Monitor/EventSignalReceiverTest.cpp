@@ -6,6 +6,7 @@
 
 #include "Monitor/EventSignalReceiver.hpp"
 #include "Config.hpp"
+#include "Monitor/DeviceAddressCache.hpp"
 #include "Monitor/DeviceAddresses.hpp"
 #include "Monitor/EventSignal.hpp"
 #include "Monitor/EventSignalObserver.hpp"
@@ -301,12 +302,27 @@ TEST_F(ReceiverTest, ObserverMayChangeTheObserversFromItsOwnNotification)
     EXPECT_EQ(1, self.calls);
 }
 
-TEST(SignalTest, MatchingAgainstResolvedAddressesNeverResolves)
+// A datagram's signal takes the device's addresses from the monitor's cache, looked up once for many
+// signals; the user's refresh compares host texts and never looks anything up, so the window that
+// sends it never waits on a name server.
+TEST(SignalTest, OnlyADatagramLooksUpTheDevicesAddresses)
 {
+    int lookups = 0;
+    Monitor::DeviceAddressCache cache(std::chrono::seconds(60), [&lookups](const MonitoredEntry::MFP& mfp) {
+        ++lookups;
+        return Monitor::DeviceAddresses(mfp.GetHost(), {ip::make_address("127.0.0.5")});
+    });
     const auto printer = device(L"printer.invalid");
-    const Monitor::DeviceAddresses addresses(L"printer.invalid", {ip::make_address("127.0.0.5")});
-    EXPECT_TRUE(Monitor::EventSignal(ip::make_address("127.0.0.5")).Matches(printer, addresses));
-    EXPECT_FALSE(Monitor::EventSignal(ip::make_address("127.0.0.6")).Matches(printer, addresses));
+    MonitoredEntry::MFP same;
+    same.SetHost(L"printer.invalid");
+    EXPECT_TRUE(Monitor::UpdateSignal(same).Matches(printer, cache));
+    EXPECT_FALSE(Monitor::UpdateSignal(device(L"127.0.0.5").GetMFP()).Matches(printer, cache));
+    EXPECT_EQ(0, lookups);
+
+    EXPECT_TRUE(Monitor::EventSignal(ip::make_address("127.0.0.5")).Matches(printer, cache));
+    EXPECT_FALSE(Monitor::EventSignal(ip::make_address("127.0.0.6")).Matches(printer, cache));
+    EXPECT_EQ(1, lookups);
+    // Without a cache the datagram's signal resolves, and a host that does not resolve raises.
     EXPECT_THROW(Monitor::EventSignal(ip::make_address("127.0.0.5")).Matches(printer), boost::system::system_error);
 }
 
@@ -317,7 +333,6 @@ TEST(SignalTest, UpdateSignalMatchesTheSameHostText)
     const Monitor::UpdateSignal signal(mfp);
     EXPECT_TRUE(signal.Matches(device(L"127.0.0.1")));
     EXPECT_FALSE(signal.Matches(device(L"localhost")));
-    EXPECT_TRUE(signal.Matches(device(L"127.0.0.1"), Monitor::DeviceAddresses()));
 }
 
 TEST(SignalTest, ResolvedAddressesOfADevice)
