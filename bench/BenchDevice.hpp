@@ -70,16 +70,13 @@ public:
     int HttpPort() const { return m_httpPort; }
 
     // Adds a document to alice's feed; the simulator signals its subscribers before it answers.
-    void AddDocument(const std::string& title)
+    void AddDocument(const std::string& title) { Command("add-document", {{"account", "alice"}, {"title", title}}); }
+
+    // Injects a fault ({"kind": "delay", "ms": N}, ...) into one operation, or "*" for every one.
+    void SetFault(const std::string& operation, nlohmann::json fault)
     {
-        const std::string url = "http://127.0.0.1:" + std::to_string(m_controlPort) + "/add-document";
-        const std::string body = nlohmann::json {{"account", "alice"}, {"title", title}}.dump();
-        curl_easy_reset(m_curl);
-        curl_easy_setopt(m_curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(m_curl, CURLOPT_POSTFIELDS, body.c_str());
-        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &Discard);
-        if (curl_easy_perform(m_curl) != CURLE_OK)
-            throw std::runtime_error("the simulator did not take the document");
+        fault["operation"] = operation;
+        Command("set-fault", fault);
     }
 
     // How many times alice's feed has been read.
@@ -100,6 +97,18 @@ public:
     }
 
 private:
+    void Command(const std::string& name, const nlohmann::json& body)
+    {
+        const std::string url = "http://127.0.0.1:" + std::to_string(m_controlPort) + "/" + name;
+        const std::string text = body.dump();
+        curl_easy_reset(m_curl);
+        curl_easy_setopt(m_curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(m_curl, CURLOPT_POSTFIELDS, text.c_str());
+        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &Discard);
+        if (curl_easy_perform(m_curl) != CURLE_OK)
+            throw std::runtime_error("the simulator did not take the command " + name);
+    }
+
     static size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
     static size_t Keep(char* data, size_t size, size_t count, void* body)
     {
