@@ -17,7 +17,7 @@ namespace Orvane::UI {
 
 namespace {
 
-constexpr int LoginPageMode = 3;
+constexpr auto LoginPageMode = MonitoredEntry::WebPage::Login;
 
 // The document's own folder: nothing the device answers takes part in its name, and the file in
 // it is "prev" with the extension of one of the known content types.

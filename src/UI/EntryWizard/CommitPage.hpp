@@ -1,8 +1,19 @@
 #pragma once
 
+#include "MonitoredEntry/Entry.hpp"
 #include "UI/EntryWizard/Page.hpp"
 
+#include <QPointer>
+
+#include <memory>
+
 class QCheckBox;
+
+class QProgressDialog;
+
+namespace Orvane::UI {
+class WindowBusy;
+}
 
 namespace Orvane::UI::EntryWizard {
 
@@ -12,6 +23,10 @@ class CommitPage : public Page
 {
 public:
     explicit CommitPage(Wizard& wizard);
+    ~CommitPage() override;
+
+    // The wizard closed: the subscription wait ends without an answer.
+    void DropCheck() override;
 
     int nextId() const override;
     QCheckBox& GetSelectItemsBox() const;
@@ -21,7 +36,12 @@ protected:
     bool ValidateAndStore() override;
 
 private:
+    void WaitThenOpenPage(const MonitoredEntry::Entry::ID& id, const MonitoredEntry::EntryProperty& property);
+
     QCheckBox* m_selectItems = nullptr;
+    std::unique_ptr<WindowBusy> m_busy;
+    QPointer<QProgressDialog> m_wait;
+    bool m_waited = false; // the wait has ended: Finish stores nothing more
 };
 
 } // namespace Orvane::UI::EntryWizard

@@ -16,7 +16,7 @@ namespace {
 
 namespace StringId = Utility::StringId;
 
-constexpr int LoginMode = 3;
+constexpr auto LoginMode = MonitoredEntry::WebPage::Login;
 
 // "&" would mark an access key; a device name shows it as it is.
 QString Literal(QString text)

@@ -7,7 +7,7 @@
 #include "UI/Common/DialogParts.hpp"
 #include "UI/Common/QueuedReload.hpp"
 #include "UI/Common/DisplayNames.hpp"
-#include "UI/Details/MarkEventRead.hpp"
+#include "MonitoredEntry/EntryEdits.hpp"
 #include "UI/Common/Texts.hpp"
 #include "UI/VirtualList/EntryColumns/MakeColumn.hpp"
 #include "UI/VirtualList/EntryListCtrl.hpp"
@@ -242,7 +242,7 @@ struct EventLogDlg::Pimpl
         MonitoredEntry::MFP mfp;
         MonitoredEntry::User user;
         if (CopySelected(mfp, user))
-            QX::Quexhall(mfp).OpenWebPage(user, 3);
+            QX::Quexhall(mfp).OpenWebPage(user, MonitoredEntry::WebPage::Login);
     }
 
     // An entry or event that vanished meanwhile stops it with the button as it was.
@@ -255,7 +255,7 @@ struct EventLogDlg::Pimpl
             const EntryManager::ScopedLock lock(manager);
             keys = *eventSource.GetKeys();
         }
-        if (MarkEventsRead(manager, keys))
+        if (MonitoredEntry::EntryEdits(manager).MarkAllRead(keys))
             markAllRead->setEnabled(false);
     }
 
@@ -273,7 +273,7 @@ struct EventLogDlg::Pimpl
             const auto& property = entrySource.Find(selected->first)->GetProperty();
             event = std::make_unique<MachineEvent::Event>(property.GetMFP(), property.GetUser(), logged->GetProperty());
         }
-        MarkEventRead(manager, selected->first, selected->second);
+        MonitoredEntry::EntryEdits(manager).MarkRead(selected->first, selected->second);
         if (hooks.openEvent)
             hooks.openEvent(*event, *selected);
     }
