@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QProgressDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace Orvane::UI::EntryWizard {
@@ -23,16 +24,25 @@ namespace Orvane::UI::EntryWizard {
 namespace Id = Utility::StringId;
 using Outcome = MonitoredEntry::EntryEdits::AppendOutcome;
 
+struct CommitPage::Pimpl
+{
+    QCheckBox* selectItems = nullptr;
+    std::unique_ptr<WindowBusy> busy;
+    QPointer<QProgressDialog> wait;
+    bool waited = false; // the wait has ended: Finish stores nothing more
+};
+
 CommitPage::CommitPage(Wizard& wizard)
     : Page(wizard, Wizard::Commit, 3)
+    , m_pimpl(std::make_unique<Pimpl>())
 {
     auto* guide = MakeLabel(Id::CommitGuide, this);
-    m_selectItems = MakeCheckBox(Id::SelectEventItems, "selectItemsBox", this);
-    m_selectItems->setChecked(true);
+    m_pimpl->selectItems = MakeCheckBox(Id::SelectEventItems, "selectItemsBox", this);
+    m_pimpl->selectItems->setChecked(true);
     auto* whole = new QVBoxLayout(this);
     whole->addWidget(guide);
     whole->addSpacing(12);
-    whole->addWidget(m_selectItems);
+    whole->addWidget(m_pimpl->selectItems);
     whole->addStretch();
 }
 
@@ -41,8 +51,8 @@ CommitPage::~CommitPage() = default;
 void CommitPage::DropCheck()
 {
     Page::DropCheck();
-    delete m_wait; // its answer with it
-    m_busy.reset();
+    delete m_pimpl->wait; // its answer with it
+    m_pimpl->busy.reset();
 }
 
 int CommitPage::nextId() const
@@ -52,7 +62,7 @@ int CommitPage::nextId() const
 
 QCheckBox& CommitPage::GetSelectItemsBox() const
 {
-    return *m_selectItems;
+    return *m_pimpl->selectItems;
 }
 
 bool CommitPage::UpdateButtons() const
@@ -64,7 +74,7 @@ bool CommitPage::UpdateButtons() const
 // subscription has ended, and closes from there (QWizard validates the page once more on accept).
 bool CommitPage::ValidateAndStore()
 {
-    if (m_waited)
+    if (m_pimpl->waited)
         return true;
     const MonitoredEntry::EntryProperty property = GetEntryProperty();
     const auto appended = MonitoredEntry::EntryEdits(GetWizard().GetManager()).Append(property);
@@ -81,7 +91,7 @@ bool CommitPage::ValidateAndStore()
     case Outcome::Added:
         break;
     }
-    if (!m_selectItems->isChecked())
+    if (!m_pimpl->selectItems->isChecked())
         return true;
     WaitThenOpenPage(appended.id, property);
     return false;
@@ -90,11 +100,12 @@ bool CommitPage::ValidateAndStore()
 void CommitPage::WaitThenOpenPage(const MonitoredEntry::Entry::ID& id, const MonitoredEntry::EntryProperty& property)
 {
     Wizard& wizard = GetWizard();
-    m_busy = std::make_unique<WindowBusy>(wizard, std::initializer_list<QWidget*> {this, wizard.button(QWizard::BackButton),
-                                                                                    wizard.button(QWizard::FinishButton)});
-    m_wait = &SubscriptionWait::Start(wizard, wizard.GetManager(), id, [this, property](bool) {
-        m_busy.reset();
-        m_wait = nullptr; // it goes by itself
+    m_pimpl->busy = std::make_unique<WindowBusy>(
+        wizard, std::initializer_list<QWidget*> {this, wizard.button(QWizard::BackButton),
+                                                 wizard.button(QWizard::FinishButton)});
+    m_pimpl->wait = &SubscriptionWait::Start(wizard, wizard.GetManager(), id, [this, property](bool) {
+        m_pimpl->busy.reset();
+        m_pimpl->wait = nullptr; // it goes by itself
         // Opening the page starts a program: off the UI thread, owned by nobody.
         DeviceJob::Start(
             *qApp,
@@ -102,7 +113,7 @@ void CommitPage::WaitThenOpenPage(const MonitoredEntry::Entry::ID& id, const Mon
                 QX::Quexhall(mfp).OpenWebPage(user, MonitoredEntry::WebPage::NotifiedItems);
             },
             [](JobResult<void>& opened) { Guarded([&] { opened.Get(); }); });
-        m_waited = true;
+        m_pimpl->waited = true;
         GetWizard().accept();
     }).GetProgress();
 }

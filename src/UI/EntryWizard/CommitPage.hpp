@@ -3,17 +3,9 @@
 #include "MonitoredEntry/Entry.hpp"
 #include "UI/EntryWizard/Page.hpp"
 
-#include <QPointer>
-
 #include <memory>
 
 class QCheckBox;
-
-class QProgressDialog;
-
-namespace Orvane::UI {
-class WindowBusy;
-}
 
 namespace Orvane::UI::EntryWizard {
 
@@ -38,10 +30,8 @@ protected:
 private:
     void WaitThenOpenPage(const MonitoredEntry::Entry::ID& id, const MonitoredEntry::EntryProperty& property);
 
-    QCheckBox* m_selectItems = nullptr;
-    std::unique_ptr<WindowBusy> m_busy;
-    QPointer<QProgressDialog> m_wait;
-    bool m_waited = false; // the wait has ended: Finish stores nothing more
+    struct Pimpl;
+    std::unique_ptr<Pimpl> m_pimpl;
 };
 
 } // namespace Orvane::UI::EntryWizard
