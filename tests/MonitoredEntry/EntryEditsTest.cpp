@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,12 @@ struct SwitchCase
     std::vector<bool> after;
 };
 
+// Test names carry the case; gtest would print its bytes.
+void PrintTo(const SwitchCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class EntryEditsSwitch : public testing::TestWithParam<SwitchCase>
 { };
 
@@ -155,6 +162,11 @@ struct StoreCase
     EntryEdits::StoreOutcome outcome;
     bool monitoringAfter;
 };
+
+void PrintTo(const StoreCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class EntryEditsStore : public testing::TestWithParam<StoreCase>
 { };
@@ -211,6 +223,11 @@ struct AppendCase
     std::wstring host;
     EntryEdits::AppendOutcome outcome;
 };
+
+void PrintTo(const AppendCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class EntryEditsAppend : public testing::TestWithParam<AppendCase>
 { };
