@@ -126,8 +126,8 @@ void MachineSelectPage::Refresh()
     connect(&runner, &DeviceSearchRunner::Finished, this, [this](std::exception_ptr error) {
         m_pimpl->Show(nullptr);
         ButtonsChanged();
-        if (error)
-            Guarded([&] { std::rethrow_exception(error); });
+        if (error) // the devices found until then stay listed
+            Message::CommunicationError(this);
     });
 }
 
