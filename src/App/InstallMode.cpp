@@ -4,8 +4,7 @@
 #include "App/ConsoleMessage.hpp"
 #include "App/ExitCode.hpp"
 #include "HTTP/Exceptions.hpp"
-#include "MonitoredEntry/EntryManager.hpp"
-#include "MonitoredEntry/Exceptions.hpp"
+#include "MonitoredEntry/EntryEdits.hpp"
 #include "QX/Quexhall.hpp"
 #include "Serializer.hpp"
 #include "App/SingleInstance.hpp"
@@ -153,18 +152,19 @@ MonitoredEntry::Entry::ID InstallMode::Pimpl::Append(const MonitoredEntry::Entry
     if (!property.IsValid())
         throw ExitCode::InvalidEntry;
     serializer = std::make_unique<Serializer>();
-    try {
-        MonitoredEntry::EntryManager::Transaction transaction(serializer->GetEntryManager());
-        const MonitoredEntry::Entry::ID id = transaction.Append(property);
-        transaction.Commit();
-        return id;
-    } catch (const MonitoredEntry::OverLimitEntryCount&) {
+    using Outcome = MonitoredEntry::EntryEdits::AppendOutcome;
+    const auto appended = MonitoredEntry::EntryEdits(serializer->GetEntryManager()).Append(property);
+    switch (appended.outcome) {
+    case Outcome::AtEntryLimit:
         throw ExitCode::EntryCountLimit;
-    } catch (const MonitoredEntry::DuplicateEntry&) {
+    case Outcome::Duplicate:
         throw ExitCode::NotClosed;
-    } catch (const MonitoredEntry::InvalidEntry&) {
+    case Outcome::Invalid:
         throw ExitCode::InvalidEntry;
+    case Outcome::Added:
+        break;
     }
+    return appended.id;
 }
 
 InstallMode::InstallMode(SingleInstance& instance, const CommandLine::InstallOptions& options, SettingsSheet sheet)

@@ -2,6 +2,7 @@
 
 #include "Config.hpp"
 #include "MachineEvent/PopupPresenter.hpp"
+#include "MonitoredEntry/EntryEdits.hpp"
 #include "MonitoredEntry/EntryManager.hpp"
 
 #include <boost/chrono/duration.hpp>
@@ -33,23 +34,6 @@ boost::optional<Event> makeEvent(const MonitoredEntry::EntryManager& manager, co
     if (!property.GetConfig().IsNotice() || !log.Contains(pair.second))
         return boost::none;
     return Event(property.GetMFP(), property.GetUser(), log.GetEvent(pair.second).GetProperty());
-}
-
-void markRead(MonitoredEntry::EntryManager& manager, const EventPair& pair)
-{
-    MonitoredEntry::EntryManager::Transaction transaction(manager);
-    if (!transaction.GetDB().Contains(pair.first))
-        return;
-    const std::shared_ptr<MonitoredEntry::Entry> entry = transaction.CopyEntry(pair.first);
-    const std::shared_ptr<MonitoredEntry::EventLog> log = entry->GetEventLog();
-    if (!log->Contains(pair.second))
-        return;
-    MonitoredEntry::Event event = log->GetEvent(pair.second);
-    event.SetRead(true);
-    log->SetEvent(event);
-    entry->SetEventLog(log);
-    transaction.SetEntry(entry);
-    transaction.Commit();
 }
 
 } // namespace
@@ -94,7 +78,7 @@ void PopupEventManager::Pimpl::Present(const EventPair& pair, const Event& event
 {
     const PopupPresenter::Result result = presenter.Show({manager, pair.first, pair.second, event});
     if (result.code == PopupPresenter::ResultRead) {
-        markRead(manager, pair);
+        MonitoredEntry::EntryEdits(manager).MarkRead(pair.first, pair.second);
     } else if (result.viewerRequested) {
         boost::lock_guard<boost::mutex> lock(mutex);
         pending.clear();

@@ -326,10 +326,10 @@ std::unique_ptr<MemoryImage> Quexhall::GetThumbnail(const MonitoredEntry::User& 
     return std::make_unique<MemoryImage>(std::move(bytes));
 }
 
-void Quexhall::OpenWebPage(const MonitoredEntry::User& user, int mode) const
+void Quexhall::OpenWebPage(const MonitoredEntry::User& user, MonitoredEntry::WebPage page) const
 {
     HTTP::Query query;
-    query.Add("IFM", std::to_string(mode));
+    query.Add("IFM", std::to_string(static_cast<int>(page)));
     query.Add("UN", NameOf(user));
     System::OpenWithQuery(m_pimpl->PageURL(), query);
 }

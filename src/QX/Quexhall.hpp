@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HTTP/Timeout.hpp"
+#include "MonitoredEntry/WebPage.hpp"
 #include "QX/MachineSettings.hpp"
 #include "QX/MemoryImage.hpp"
 #include "QX/User.hpp"
@@ -63,8 +64,8 @@ public:
     std::unique_ptr<MemoryImage> GetThumbnail(const MonitoredEntry::User& user, const std::wstring& url,
                                               const HTTP::Timeout& timeout);
 
-    // Opens the device page in the browser: mode 3 its login, mode 4 the notified-items choice.
-    void OpenWebPage(const MonitoredEntry::User& user, int mode) const;
+    // Opens the device page in the browser.
+    void OpenWebPage(const MonitoredEntry::User& user, MonitoredEntry::WebPage page) const;
 
     // Saves the document to path, first given the extension of its content type unless it already
     // ends in it (ignoring case; ".tiff" serves for ".tif" and ".jpg" for ".jpeg").

@@ -14,7 +14,7 @@
 #include "UI/Details/EventDlg.hpp"
 #include "UI/Viewer/EventLogDlg.hpp"
 #include "UI/InstanceChannel.hpp"
-#include "UI/Details/MarkEventRead.hpp"
+#include "MonitoredEntry/EntryEdits.hpp"
 #include "UI/Common/Message.hpp"
 #include "UI/Tray/PopupMenu.hpp"
 #include "UI/Details/PreviewFolders.hpp"
@@ -85,7 +85,7 @@ void MainFrame::Pimpl::StartEngine()
             &frame,
             [this, request] {
                 // Read before the details count the unread events, as from the viewer.
-                MarkEventRead(serializer.GetEntryManager(), request.entryID, request.eventID);
+                MonitoredEntry::EntryEdits(serializer.GetEntryManager()).MarkRead(request.entryID, request.eventID);
                 OpenEventDetails(request.event, {request.entryID, request.eventID}, nullptr);
             },
             Qt::QueuedConnection);

@@ -21,16 +21,31 @@ struct SearchAgent::Pimpl
 
     static void CheckError(const boost::optional<SearchError>& error);
     MonitoredEntry::MFP ZeroRecord() const;
+    // Keeps the devices when the search is still the agent's current one; false otherwise.
+    bool Keep(const std::shared_ptr<DeviceSearch>& search, const std::vector<FoundDevice>& devices);
 
     const DeviceSearch::Options options;
     const MonitoredEntry::MFP defaults;
     const LastSelectedDevice lastSelected;
+    MonitoredEntry::MFP selected;
+    // Guards the devices found and the current search: the search runs on a thread of its own.
+    mutable std::mutex mutex;
     std::vector<FoundDevice> records;
     std::vector<MonitoredEntry::MFP> found;
-    MonitoredEntry::MFP selected;
-    std::mutex runningMutex;
     std::shared_ptr<DeviceSearch> running;
 };
+
+bool SearchAgent::Pimpl::Keep(const std::shared_ptr<DeviceSearch>& search, const std::vector<FoundDevice>& devices)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (running != search)
+        return false;
+    records = devices;
+    found.clear();
+    for (const FoundDevice& record : records)
+        found.push_back(record.mfp);
+    return true;
+}
 
 void SearchAgent::Pimpl::CheckError(const boost::optional<SearchError>& error)
 {
@@ -79,36 +94,45 @@ void SearchAgent::Search(const DeviceSearch::Listener& listener)
     Pimpl& p = *m_pimpl;
     auto search = std::make_shared<DeviceSearch>(p.options, p.defaults);
     {
-        std::lock_guard<std::mutex> lock(p.runningMutex);
+        std::lock_guard<std::mutex> lock(p.mutex);
+        if (p.running)
+            p.running->Cancel();
         p.running = search;
     }
-    DeviceSearch::Result result = search->Run(listener);
+    // What the search hears once it was cancelled (a source that ends late) is dropped.
+    const DeviceSearch::Result result = search->Run([&](const std::vector<FoundDevice>& devices) {
+        if (p.Keep(search, devices) && listener)
+            listener(devices);
+    });
+    if (!p.Keep(search, result.devices))
+        return;
     {
-        std::lock_guard<std::mutex> lock(p.runningMutex);
-        if (p.running == search)
-            p.running.reset();
+        std::lock_guard<std::mutex> lock(p.mutex);
+        p.running.reset();
     }
-    p.records = std::move(result.devices);
-    p.found.clear();
-    for (const FoundDevice& record : p.records)
-        p.found.push_back(record.mfp);
     Pimpl::CheckError(result.error);
 }
 
 void SearchAgent::Cancel()
 {
-    std::lock_guard<std::mutex> lock(m_pimpl->runningMutex);
-    if (m_pimpl->running)
-        m_pimpl->running->Cancel();
+    std::shared_ptr<DeviceSearch> cancelled;
+    {
+        std::lock_guard<std::mutex> lock(m_pimpl->mutex);
+        cancelled.swap(m_pimpl->running);
+    }
+    if (cancelled)
+        cancelled->Cancel();
 }
 
-const std::vector<MonitoredEntry::MFP>& SearchAgent::GetFoundDevices() const
+std::vector<MonitoredEntry::MFP> SearchAgent::GetFoundDevices() const
 {
+    std::lock_guard<std::mutex> lock(m_pimpl->mutex);
     return m_pimpl->found;
 }
 
-const std::vector<FoundDevice>& SearchAgent::GetFoundRecords() const
+std::vector<FoundDevice> SearchAgent::GetFoundRecords() const
 {
+    std::lock_guard<std::mutex> lock(m_pimpl->mutex);
     return m_pimpl->records;
 }
 

@@ -25,20 +25,23 @@ public:
 
     static DeviceSearch::Options DefaultOptions();
 
-    // Searches the network now and replaces the found devices with what it found. The listener
-    // hears, on the calling thread, of the devices found so far each time they change. Raises
+    // Searches the network now and replaces the found devices with what it finds, as it finds
+    // them. The listener hears, on the calling thread, of the devices found so far each time they
+    // change. A search that was cancelled, or replaced by a newer one, changes nothing more, raises
+    // nothing and returns as soon as its sources let it (a source may sit in a call to the system
+    // for a while: Cancel never waits for it). Otherwise it raises
     // kestle::communication_failure when a source could not talk to its party (the mDNS daemon
     // failed, no SNMP target could be reached) and Orvane::SystemError when the search could not get
     // what it needs from the system; the devices found until then are kept. No daemon and no answer
     // is an empty result, not a failure.
     void Search(const DeviceSearch::Listener& listener = DeviceSearch::Listener());
-    // From any thread: a running search ends soon with what it has found.
+    // From any thread, without waiting: the running search is dropped; the devices it found until
+    // now stay the found devices.
     void Cancel();
 
-    // The devices of the last search, in the order of the search's records. Read them on the
-    // thread that searched, or once the search is over.
-    const std::vector<MonitoredEntry::MFP>& GetFoundDevices() const;
-    const std::vector<FoundDevice>& GetFoundRecords() const;
+    // The devices of the last search (so far), in the order of the search's records; any thread.
+    std::vector<MonitoredEntry::MFP> GetFoundDevices() const;
+    std::vector<FoundDevice> GetFoundRecords() const;
 
     // The device selected last; the zero record (no name, empty host, ports 0) when there is none.
     // Raises Orvane::SystemError when its file cannot be read.

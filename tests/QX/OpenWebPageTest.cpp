@@ -61,9 +61,9 @@ TEST(OpenWebPage, OpensTheDevicePageWithModeAndAccount)
         {Device(8080, 443, false), "http://mfp.example:8080/orvane.htm?IFM=3&UN=alice"},
     };
     for (const auto& [mfp, url] : cases) {
-        Orvane::QX::Quexhall(mfp).OpenWebPage(Alice(), 3);
+        Orvane::QX::Quexhall(mfp).OpenWebPage(Alice(), Orvane::MonitoredEntry::WebPage::Login);
         EXPECT_EQ(url, browser.opened());
     }
-    Orvane::QX::Quexhall(Device(80, 443, false)).OpenWebPage(Account(L"a b&c", L"x"), 4);
+    Orvane::QX::Quexhall(Device(80, 443, false)).OpenWebPage(Account(L"a b&c", L"x"), Orvane::MonitoredEntry::WebPage::NotifiedItems);
     EXPECT_EQ("http://mfp.example/orvane.htm?IFM=4&UN=a%20b%26c", browser.opened());
 }

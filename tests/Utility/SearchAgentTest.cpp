@@ -2,12 +2,14 @@
 
 #include "Utility/AnnouncedText.hpp"
 
+#include "support/StuckBus.hpp"
 #include "support/MdnsNetwork.hpp"
 #include "support/SnmpAgent.hpp"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <exception>
 #include <cstdlib>
 #include <thread>
 
@@ -171,6 +173,36 @@ TEST_F(SearchWithAgents, CancelEndsASearchThatWouldWait)
         std::abort(); // a search that ignores Cancel would hold the test for two minutes
     search.join();
     EXPECT_TRUE(agent.GetFoundDevices().empty());
+}
+
+// The mDNS client sits in its connect call: Cancel comes back at once, and the search that ends
+// once the bus goes raises nothing and keeps the devices found before the cancel.
+TEST_F(SearchWithAgents, CancelNeverWaitsForAStuckMdnsClient)
+{
+    StuckBus bus(BusSocket());
+    SnmpAgent office("127.0.0.2", {"sysName mfp1-office"});
+    ASSERT_TRUE(office.waitReady());
+    DeviceSearch::Options options = Options({office.target()});
+    options.timeout = std::chrono::seconds(120);
+    SearchAgent agent(options, Defaults(), folder.path().string() + "/");
+    std::atomic<bool> done {false};
+    std::exception_ptr raised;
+    std::thread search([&] {
+        try {
+            agent.Search();
+        } catch (...) {
+            raised = std::current_exception();
+        }
+        done = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return agent.GetFoundDevices().size() == 1; }));
+    agent.Cancel(); // the test hangs here if it waited for the client
+    const std::vector<FoundDevice> found = agent.GetFoundRecords();
+    EXPECT_FALSE(done.load());
+    bus.Release();
+    search.join();
+    EXPECT_FALSE(raised);
+    EXPECT_EQ(agent.GetFoundRecords(), found);
 }
 
 TEST_F(SearchWithDaemons, OneDeviceAnnouncedThroughFourServicesIsOneRecordNextToTheAgents)

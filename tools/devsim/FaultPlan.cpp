@@ -16,6 +16,7 @@ void FaultPlan::clear(const std::string& operation)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_faults.erase(operation);
+        ++m_cleared;
     }
     m_changed.notify_all();
 }
@@ -25,6 +26,7 @@ void FaultPlan::clearAll()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_faults.clear();
+        ++m_cleared;
     }
     m_changed.notify_all();
 }
@@ -48,7 +50,8 @@ std::optional<Fault> FaultPlan::take(const std::string& operation)
 void FaultPlan::pause(std::chrono::milliseconds duration)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait_for(lock, duration, [this] { return m_stopping; });
+    const unsigned long cleared = m_cleared;
+    m_changed.wait_for(lock, duration, [&] { return m_stopping || m_cleared != cleared; });
 }
 
 void FaultPlan::hang(const std::string& operation)

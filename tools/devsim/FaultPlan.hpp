@@ -26,7 +26,8 @@ public:
     // The fault to apply to one request of the operation; counts it against a limited fault.
     std::optional<Fault> take(const std::string& operation);
 
-    // Waits the given time, or less when the simulator stops.
+    // Waits the given time, or less when the simulator stops or a fault is cleared (a test lets a
+    // held answer go).
     void pause(std::chrono::milliseconds duration);
     // Waits while the operation has a hang or hold fault and the simulator runs.
     void hang(const std::string& operation);
@@ -41,6 +42,7 @@ private:
     std::condition_variable m_changed;
     std::map<std::string, Fault> m_faults;
     bool m_stopping = false;
+    unsigned long m_cleared = 0; // counts clear and clearAll
 };
 
 } // namespace OrvaneDevSim

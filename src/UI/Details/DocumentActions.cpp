@@ -18,7 +18,7 @@ namespace {
 
 using Outcome = DocumentActions::Outcome;
 
-constexpr int LoginPageMode = 3;
+constexpr auto LoginPageMode = MonitoredEntry::WebPage::Login;
 
 // The document's own folder: nothing the device answers takes part in its name, and the file in
 // it is "prev" with the extension of one of the known content types.

@@ -1,15 +1,21 @@
 #include "UI/Entry/DeviceSearchRunner.hpp"
 
+#include "UI/Common/DeviceJob.hpp"
 #include "UI/Common/Texts.hpp"
 #include "UI/Common/WindowIcon.hpp"
 #include "Utility/StringId.hpp"
 
-#include <QEventLoop>
 #include <QProgressDialog>
-
-#include <thread>
+#include <QTimer>
 
 namespace Orvane::UI {
+
+namespace {
+
+// How often the devices found so far are looked at while a search runs.
+constexpr int PollMs = 100;
+
+} // namespace
 
 struct DeviceSearchRunner::Pimpl
 {
@@ -17,26 +23,35 @@ struct DeviceSearchRunner::Pimpl
         : agent(std::move(searchAgent))
     { }
 
-    void Join()
+    // Emits Found when the devices found so far changed.
+    void Report(DeviceSearchRunner& runner)
     {
-        if (thread.joinable())
-            thread.join();
+        Devices now = agent.GetFoundDevices();
+        if (now == shown)
+            return;
+        shown = std::move(now);
+        emit runner.Found(shown);
     }
 
     Utility::SearchAgent agent;
-    std::thread thread;
+    QTimer poll;
+    Devices shown;
+    int search = 0; // which search's answer counts; a cancelled one's does not
     bool running = false;
 };
 
 DeviceSearchRunner::DeviceSearchRunner(Utility::SearchAgent agent, QObject* parent)
     : QObject(parent)
     , m_pimpl(std::make_unique<Pimpl>(std::move(agent)))
-{ }
+{
+    m_pimpl->poll.setInterval(PollMs);
+    connect(&m_pimpl->poll, &QTimer::timeout, this, [this] { m_pimpl->Report(*this); });
+}
 
 DeviceSearchRunner::~DeviceSearchRunner()
 {
-    Cancel();
-    m_pimpl->Join();
+    if (m_pimpl->running)
+        m_pimpl->agent.Cancel();
 }
 
 void DeviceSearchRunner::Start()
@@ -44,37 +59,43 @@ void DeviceSearchRunner::Start()
     Pimpl& p = *m_pimpl;
     if (p.running)
         return;
-    p.Join();
     p.running = true;
-    p.thread = std::thread([this, agent = p.agent]() mutable {
-        std::exception_ptr error;
-        try {
-            agent.Search([this](const std::vector<Utility::FoundDevice>& found) {
-                Devices devices;
-                for (const Utility::FoundDevice& device : found)
-                    devices.push_back(device.mfp);
-                QMetaObject::invokeMethod(
-                    this, [this, devices] { emit Found(devices); }, Qt::QueuedConnection);
-            });
-        } catch (...) {
-            error = std::current_exception();
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, error] {
-                m_pimpl->running = false;
-                m_pimpl->Join();
-                emit Found(m_pimpl->agent.GetFoundDevices());
-                emit Finished(error);
-            },
-            Qt::QueuedConnection);
-    });
+    p.shown = p.agent.GetFoundDevices();
+    const int search = ++p.search;
+    DeviceJob::Start(
+        *this, [agent = p.agent]() mutable { agent.Search(); },
+        [this, search](JobResult<void>& result) {
+            if (search != m_pimpl->search)
+                return;
+            std::exception_ptr error;
+            try {
+                result.Get();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            End(error);
+        });
+    p.poll.start();
 }
 
 void DeviceSearchRunner::Cancel()
 {
-    if (m_pimpl->running)
-        m_pimpl->agent.Cancel();
+    Pimpl& p = *m_pimpl;
+    if (!p.running)
+        return;
+    ++p.search;
+    p.agent.Cancel();
+    End(nullptr);
+}
+
+void DeviceSearchRunner::End(std::exception_ptr error)
+{
+    Pimpl& p = *m_pimpl;
+    p.running = false;
+    p.poll.stop();
+    p.shown = p.agent.GetFoundDevices();
+    emit Found(p.shown);
+    emit Finished(error);
 }
 
 bool DeviceSearchRunner::IsRunning() const
@@ -82,35 +103,25 @@ bool DeviceSearchRunner::IsRunning() const
     return m_pimpl->running;
 }
 
-void DeviceSearchRunner::SearchNow(Utility::SearchAgent agent, QWidget* parent,
-                                   const std::function<void(const Devices&)>& progress)
+DeviceSearchRunner& DeviceSearchRunner::SearchNow(Utility::SearchAgent agent, QWidget& parent)
 {
-    QProgressDialog window(Text(Utility::StringId::Searching), Text(Utility::StringId::Cancel), 0, 0, parent);
-    window.setObjectName(QStringLiteral("searchProgress"));
-    window.setWindowTitle(Text(Utility::StringId::DeviceSearchTitle));
-    SetWindowIcon(window);
-    window.setWindowModality(Qt::WindowModal);
-    window.setMinimumDuration(0);
-    window.setAutoClose(false);
-    window.setAutoReset(false);
-
-    DeviceSearchRunner runner(std::move(agent));
-    QEventLoop loop;
-    std::exception_ptr failure;
-    QObject::connect(&runner, &DeviceSearchRunner::Found, &loop, [&progress](const Devices& devices) {
-        if (progress)
-            progress(devices);
-    });
-    QObject::connect(&runner, &DeviceSearchRunner::Finished, &loop, [&](std::exception_ptr error) {
-        failure = error;
-        loop.quit();
-    });
-    QObject::connect(&window, &QProgressDialog::canceled, &runner, &DeviceSearchRunner::Cancel);
-    runner.Start();
-    window.setValue(0);
-    loop.exec();
-    if (failure)
-        std::rethrow_exception(failure);
+    auto* window = new QProgressDialog(Text(Utility::StringId::Searching), Text(Utility::StringId::Cancel), 0, 0,
+                                       &parent);
+    window->setObjectName(QStringLiteral("searchProgress"));
+    window->setWindowTitle(Text(Utility::StringId::DeviceSearchTitle));
+    SetWindowIcon(*window);
+    window->setWindowModality(Qt::WindowModal);
+    window->setMinimumDuration(0);
+    window->setAutoClose(false);
+    window->setAutoReset(false);
+    auto* runner = new DeviceSearchRunner(std::move(agent), window);
+    connect(window, &QProgressDialog::canceled, runner, &DeviceSearchRunner::Cancel);
+    // Queued: the window goes once every receiver has heard the end.
+    connect(runner, &DeviceSearchRunner::Finished, window, &QObject::deleteLater, Qt::QueuedConnection);
+    runner->Start();
+    window->setValue(0);
+    window->show();
+    return *runner;
 }
 
 } // namespace Orvane::UI

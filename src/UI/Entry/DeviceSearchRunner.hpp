@@ -6,7 +6,6 @@
 #include <QObject>
 
 #include <exception>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,9 +13,11 @@ class QWidget;
 
 namespace Orvane::UI {
 
-// Runs one search of the agent on a thread of its own, so that the windows stay alive while it
-// searches, and reports on the UI thread: the devices found so far each time they change, then the
-// end with the search's error (null when none). Destroying it cancels the search and waits for it.
+// Runs one search of the agent as a device job, so that the windows stay alive while it searches,
+// and reports on the UI thread: the devices found so far each time they change, then the end with
+// the search's error (null when none). Cancel ends it at once with what was found so far and never
+// waits for the search: a search held up in a system call ends on its own later, and what it finds
+// then is dropped. Destroying the runner drops a running search the same way.
 class DeviceSearchRunner : public QObject
 {
     Q_OBJECT
@@ -29,14 +30,13 @@ public:
 
     // Starts a search unless one runs.
     void Start();
-    // The running search ends soon with what it has found.
+    // Ends the running search now (Found, then Finished without error).
     void Cancel();
     bool IsRunning() const;
 
-    // Searches now with a busy progress window over the parent that can cancel the search; the
-    // devices found so far go to progress as they come. Raises what the search raised.
-    static void SearchNow(Utility::SearchAgent agent, QWidget* parent,
-                          const std::function<void(const Devices&)>& progress);
+    // Searches now with a busy progress window over the parent that can cancel the search. The
+    // runner answered belongs to the parent and goes, with its window, once it has finished.
+    static DeviceSearchRunner& SearchNow(Utility::SearchAgent agent, QWidget& parent);
 
 signals:
     void Found(const Orvane::UI::DeviceSearchRunner::Devices& devices);
@@ -45,6 +45,8 @@ signals:
 private:
     struct Pimpl;
     std::unique_ptr<Pimpl> m_pimpl;
+
+    void End(std::exception_ptr error);
 };
 
 } // namespace Orvane::UI

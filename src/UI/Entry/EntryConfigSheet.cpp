@@ -1,8 +1,7 @@
 #include "UI/Entry/EntryConfigSheet.hpp"
 
-#include "MonitoredEntry/Conditions/Duplicate.hpp"
+#include "MonitoredEntry/EntryEdits.hpp"
 #include "MonitoredEntry/EntryManager.hpp"
-#include "MonitoredEntry/Exceptions.hpp"
 #include "UI/Entry/EntryConfigMFPDlg.hpp"
 #include "UI/Entry/EntryConfigSettingDlg.hpp"
 #include "UI/Entry/EntryConfigUserDlg.hpp"
@@ -53,24 +52,8 @@ struct EntryConfigSheet::Pimpl
     // One transaction for one page; false when the entry is gone.
     bool Apply(const EntryConfigPage& page)
     {
-        EntryManager::Transaction transaction(manager);
-        if (!transaction.GetDB().Contains(id))
-            return false;
-        const std::shared_ptr<Entry> copy = transaction.CopyEntry(id);
-        page.Apply(*copy);
-        // A host shared with a monitored entry is stored unmonitored.
-        if (!transaction.GetDB().Search(MonitoredEntry::Conditions::Duplicate<Entry>(*copy))->empty()) {
-            MonitoredEntry::EntryProperty property = copy->GetProperty();
-            property.SetMonitoring(false);
-            copy->SetProperty(property);
-        }
-        try {
-            transaction.SetEntry(copy);
-        } catch (const MonitoredEntry::DuplicateEntry&) {
-            return true; // the page stores nothing
-        }
-        transaction.Commit();
-        return true;
+        return MonitoredEntry::EntryEdits(manager).StoreEdited(id, [&page](Entry& copy) { page.Apply(copy); })
+            != MonitoredEntry::EntryEdits::StoreOutcome::Gone;
     }
 
     EntryManager& manager;

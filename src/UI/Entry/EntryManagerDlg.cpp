@@ -1,9 +1,10 @@
 #include "UI/Entry/EntryManagerDlg.hpp"
 
 #include "Config.hpp"
-#include "MonitoredEntry/Conditions/Duplicate.hpp"
+#include "MonitoredEntry/EntryEdits.hpp"
 #include "MonitoredEntry/EntryManager.hpp"
 #include "QX/Quexhall.hpp"
+#include "UI/Common/DeviceJob.hpp"
 #include "UI/Common/DialogParts.hpp"
 #include "UI/Common/QueuedReload.hpp"
 #include "UI/Entry/EntryConfigSheet.hpp"
@@ -13,6 +14,7 @@
 #include "UI/Common/Texts.hpp"
 #include "UI/VirtualList/EntryColumns/MakeColumn.hpp"
 #include "UI/VirtualList/EntryListCtrl.hpp"
+#include "UI/Common/WindowBusy.hpp"
 #include "UI/Common/WindowIcon.hpp"
 #include "Utility/StringId.hpp"
 
@@ -51,6 +53,7 @@ struct EntryManagerDlg::Pimpl
     QPushButton* close = nullptr;
     QueuedReload queuedReload {self, [this] { Guarded([this] { self.Reload(); }); }};
     bool toggling = false; // the toggle stays off while its wait runs
+    std::unique_ptr<WindowBusy> busy;
 
     void SetUpList()
     {
@@ -111,41 +114,6 @@ struct EntryManagerDlg::Pimpl
         remove->setEnabled(bool(selected));
         detail->setEnabled(bool(selected));
     }
-
-    // Inverts the entry's monitoring; switched on, it switches off the other monitored entry of
-    // its host in the same transaction. False when the entry is gone.
-    bool Invert(const Entry::ID& id)
-    {
-        EntryManager::Transaction transaction(manager);
-        if (!transaction.GetDB().Contains(id))
-            return false;
-        const std::shared_ptr<Entry> copy = transaction.CopyEntry(id);
-        MonitoredEntry::EntryProperty property = copy->GetProperty();
-        property.SetMonitoring(!property.IsMonitoring());
-        copy->SetProperty(property);
-        if (property.IsMonitoring()) {
-            std::vector<Entry::ID> others;
-            const auto duplicates = transaction.GetDB().Search(MonitoredEntry::Conditions::Duplicate<Entry>(*copy));
-            for (const Entry& stored : *duplicates)
-                others.push_back(stored.GetID());
-            for (const Entry::ID& other : others)
-                StoreUnmonitored(transaction, other);
-        }
-        property.SetSubscriptionState(MonitoredEntry::EntryProperty::Unknown);
-        copy->SetProperty(property);
-        transaction.SetEntry(copy);
-        transaction.Commit();
-        return true;
-    }
-
-    static void StoreUnmonitored(EntryManager::Transaction& transaction, const Entry::ID& id)
-    {
-        const std::shared_ptr<Entry> other = transaction.CopyEntry(id);
-        MonitoredEntry::EntryProperty property = other->GetProperty();
-        property.SetMonitoring(false);
-        other->SetProperty(property);
-        transaction.SetEntry(other);
-    }
 };
 
 EntryManagerDlg::EntryManagerDlg(EntryManager& manager, Utility::SearchAgent agent, QWidget* parent)
@@ -188,18 +156,18 @@ void EntryManagerDlg::SwitchMonitoring()
     const auto selected = p.list.GetSelectedKey();
     if (!selected || p.toggling)
         return;
+    if (MonitoredEntry::EntryEdits(p.manager).SwitchMonitoring(*selected)
+        == MonitoredEntry::EntryEdits::SwitchOutcome::Gone)
+        return;
     p.toggling = true;
+    p.busy = std::make_unique<WindowBusy>(*this, std::initializer_list<QWidget*> {});
     p.UpdateButtons();
-    try {
-        if (p.Invert(*selected))
-            WaitForSubscription(this, p.manager, *selected);
-    } catch (...) {
-        p.toggling = false;
-        p.UpdateButtons();
-        throw;
-    }
-    p.toggling = false;
-    p.UpdateButtons();
+    SubscriptionWait::Start(*this, p.manager, *selected, [this](bool) {
+        Pimpl& self = *m_pimpl;
+        self.toggling = false;
+        self.busy.reset();
+        self.UpdateButtons();
+    });
 }
 
 void EntryManagerDlg::SelectNoticeItems()
@@ -218,7 +186,9 @@ void EntryManagerDlg::SelectNoticeItems()
         mfp = entry->GetProperty().GetMFP();
         user = entry->GetProperty().GetUser();
     }
-    QX::Quexhall(mfp).OpenWebPage(user, 4);
+    DeviceJob::Start(
+        *this, [mfp, user] { QX::Quexhall(mfp).OpenWebPage(user, MonitoredEntry::WebPage::NotifiedItems); },
+        [](JobResult<void>& opened) { Guarded([&] { opened.Get(); }); });
 }
 
 void EntryManagerDlg::AddEntry()

@@ -6,10 +6,10 @@
 #include "UI/Common/WindowIcon.hpp"
 #include "Utility/StringId.hpp"
 
-#include <QEventLoop>
 #include <QProgressDialog>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
 
 namespace Orvane::UI {
@@ -29,41 +29,96 @@ bool IsSubscribed(const MonitoredEntry::EntryManager& manager, const MonitoredEn
     }
 }
 
+QProgressDialog* MakeProgress(QWidget& parent, int steps)
+{
+    auto* progress = new QProgressDialog(Text(Utility::StringId::SubscriptionWait), Text(Utility::StringId::Cancel),
+                                         0, steps, &parent);
+    progress->setObjectName(QStringLiteral("subscriptionWait"));
+    progress->setWindowTitle(Text(Utility::StringId::ApplicationTitle));
+    SetWindowIcon(*progress);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(0);
+    progress->setAutoReset(false);
+    progress->setAutoClose(false);
+    return progress;
+}
+
 } // namespace
 
-bool WaitForSubscription(QWidget* parent, const MonitoredEntry::EntryManager& manager,
-                         const MonitoredEntry::Entry::ID& id)
+struct SubscriptionWait::Pimpl
 {
-    if (IsSubscribed(manager, id))
-        return true;
-    const int steps = std::max(1, Config::GetCurrent().SubscribeWaitLimitMs / StepMs);
-    QProgressDialog progress(Text(Utility::StringId::SubscriptionWait), Text(Utility::StringId::Cancel), 0, steps,
-                             parent);
-    progress.setObjectName(QStringLiteral("subscriptionWait"));
-    progress.setWindowTitle(Text(Utility::StringId::ApplicationTitle));
-    SetWindowIcon(progress);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
+    Pimpl(QProgressDialog& window, const MonitoredEntry::EntryManager& entries, const MonitoredEntry::Entry::ID& entry,
+          Done answer)
+        : progress(window)
+        , manager(entries)
+        , id(entry)
+        , done(std::move(answer))
+    { }
 
-    QEventLoop loop;
+    QProgressDialog& progress;
+    const MonitoredEntry::EntryManager& manager;
+    const MonitoredEntry::Entry::ID id;
+    Done done;
     QTimer timer;
     int step = 0;
-    bool subscribed = false;
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        subscribed = IsSubscribed(manager, id);
-        // The limit is counted in steps, as the design's wait counts them.
-        if (subscribed || ++step > steps)
-            loop.quit();
-        else
-            progress.setValue(step);
-    });
-    QObject::connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
-    timer.start(StepMs);
+    bool finished = false;
+};
+
+SubscriptionWait& SubscriptionWait::Start(QWidget& parent, const MonitoredEntry::EntryManager& manager,
+                                          const MonitoredEntry::Entry::ID& id, Done done)
+{
+    const int steps = std::max(1, Config::GetCurrent().SubscribeWaitLimitMs / StepMs);
+    // The window owns the wait, so both go together, with the parent at the latest.
+    return *new SubscriptionWait(*MakeProgress(parent, steps), manager, id, std::move(done));
+}
+
+SubscriptionWait::SubscriptionWait(QProgressDialog& progress, const MonitoredEntry::EntryManager& manager,
+                                   const MonitoredEntry::Entry::ID& id, Done done)
+    : QObject(&progress)
+    , m_pimpl(std::make_unique<Pimpl>(progress, manager, id, std::move(done)))
+{
+    connect(&m_pimpl->timer, &QTimer::timeout, this, [this] { Step(); });
+    connect(&progress, &QProgressDialog::canceled, this, [this] { Finish(false); });
+    // An entry subscribed already answers as soon as the caller is back in the event loop.
+    if (IsSubscribed(manager, id)) {
+        QTimer::singleShot(0, this, [this] { Finish(true); });
+        return;
+    }
+    m_pimpl->timer.start(StepMs);
     progress.setValue(0);
-    loop.exec();
-    return subscribed;
+    progress.show(); // at once: the wait runs in the event loop the caller goes back to
+}
+
+SubscriptionWait::~SubscriptionWait() = default;
+
+QProgressDialog& SubscriptionWait::GetProgress() const
+{
+    return m_pimpl->progress;
+}
+
+void SubscriptionWait::Step()
+{
+    Pimpl& p = *m_pimpl;
+    if (IsSubscribed(p.manager, p.id))
+        Finish(true);
+    // The limit is counted in steps, as the design's wait counts them.
+    else if (++p.step > p.progress.maximum())
+        Finish(false);
+    else
+        p.progress.setValue(p.step);
+}
+
+void SubscriptionWait::Finish(bool subscribed)
+{
+    Pimpl& p = *m_pimpl;
+    if (p.finished)
+        return;
+    p.finished = true;
+    p.timer.stop();
+    p.progress.hide();
+    p.progress.deleteLater();
+    const Done done = std::move(p.done);
+    done(subscribed);
 }
 
 } // namespace Orvane::UI

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "MonitoredEntry/Entry.hpp"
 #include "UI/EntryWizard/Page.hpp"
+
+#include <memory>
 
 class QCheckBox;
 
@@ -12,6 +15,10 @@ class CommitPage : public Page
 {
 public:
     explicit CommitPage(Wizard& wizard);
+    ~CommitPage() override;
+
+    // The wizard closed: the subscription wait ends without an answer.
+    void DropCheck() override;
 
     int nextId() const override;
     QCheckBox& GetSelectItemsBox() const;
@@ -21,7 +28,10 @@ protected:
     bool ValidateAndStore() override;
 
 private:
-    QCheckBox* m_selectItems = nullptr;
+    void WaitThenOpenPage(const MonitoredEntry::Entry::ID& id, const MonitoredEntry::EntryProperty& property);
+
+    struct Pimpl;
+    std::unique_ptr<Pimpl> m_pimpl;
 };
 
 } // namespace Orvane::UI::EntryWizard

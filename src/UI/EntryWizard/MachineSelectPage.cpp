@@ -9,7 +9,6 @@
 #include "UI/EntryWizard/Wizard.hpp"
 #include "UI/Common/Message.hpp"
 #include "UI/Common/Texts.hpp"
-#include "UI/Common/WaitCursor.hpp"
 #include "Utility/StringId.hpp"
 
 #include <QCheckBox>
@@ -36,6 +35,8 @@ struct MachineSelectPage::Pimpl
     std::unique_ptr<DeviceFields> device;
     std::vector<MonitoredEntry::MFP> devices;
     bool listsUsers = false;
+    // The device the last check approved; Next then leaves with it.
+    boost::optional<MonitoredEntry::MFP> approved;
 
     void Fill(const std::vector<MonitoredEntry::MFP>& found)
     {
@@ -119,12 +120,15 @@ void MachineSelectPage::initializePage()
 
 void MachineSelectPage::Refresh()
 {
-    Pimpl& p = *m_pimpl;
-    DeviceSearchRunner::SearchNow(GetWizard().GetSearchAgent(), this,
-                                  [&p](const DeviceSearchRunner::Devices& found) { p.Fill(found); });
-    p.Fill(GetWizard().GetSearchAgent().GetFoundDevices());
-    p.Show(nullptr);
-    ButtonsChanged();
+    DeviceSearchRunner& runner = DeviceSearchRunner::SearchNow(GetWizard().GetSearchAgent(), *this);
+    connect(&runner, &DeviceSearchRunner::Found, this,
+            [this](const DeviceSearchRunner::Devices& found) { m_pimpl->Fill(found); });
+    connect(&runner, &DeviceSearchRunner::Finished, this, [this](std::exception_ptr error) {
+        m_pimpl->Show(nullptr);
+        ButtonsChanged();
+        if (error) // the devices found until then stay listed
+            Message::CommunicationError(this);
+    });
 }
 
 bool MachineSelectPage::UpdateButtons() const
@@ -136,27 +140,41 @@ bool MachineSelectPage::UpdateButtons() const
     }
 }
 
+// Whether the device lists its users; raises HTTP::Error when no client can be made for it.
+bool MachineSelectPage::ListsUsers(const MonitoredEntry::MFP& mfp)
+{
+    QX::Quexhall client(mfp);
+    try {
+        return !client.GetMachineSettings()->SecurityPolicy;
+    } catch (const HTTP::Error&) {
+        return false; // the account is typed in instead
+    }
+}
+
+// Next asks the device first; its answer comes back here with the device approved.
 bool MachineSelectPage::ValidateAndStore()
 {
     Pimpl& p = *m_pimpl;
+    if (p.approved) {
+        MonitoredEntry::EntryProperty property = GetEntryProperty();
+        property.SetMFP(*p.approved);
+        p.approved.reset();
+        SetEntryProperty(property);
+        return true;
+    }
     const MonitoredEntry::MFP mfp = p.Build(GetEntryProperty().GetMFP());
-    const WaitCursor wait;
-    std::unique_ptr<QX::Quexhall> client;
-    try {
-        client = std::make_unique<QX::Quexhall>(mfp);
-    } catch (const HTTP::Error&) {
-        Message::CommunicationError(this);
-        return false;
-    }
-    try {
-        p.listsUsers = !client->GetMachineSettings()->SecurityPolicy;
-    } catch (const HTTP::Error&) {
-        p.listsUsers = false; // the account is typed in instead
-    }
-    MonitoredEntry::EntryProperty property = GetEntryProperty();
-    property.SetMFP(mfp);
-    SetEntryProperty(property);
-    return true;
+    RunCheck([mfp] { return ListsUsers(mfp); },
+             [this, mfp](JobResult<bool>& result) {
+                 try {
+                     m_pimpl->listsUsers = result.Get();
+                 } catch (const HTTP::Error&) {
+                     Message::CommunicationError(this);
+                     return;
+                 }
+                 m_pimpl->approved = mfp;
+                 GetWizard().next();
+             });
+    return false;
 }
 
 int MachineSelectPage::nextId() const

@@ -25,6 +25,8 @@ protected:
     bool ValidateAndStore() override;
 
 private:
+    static bool ListsUsers(const MonitoredEntry::MFP& mfp);
+
     struct Pimpl;
     std::unique_ptr<Pimpl> m_pimpl;
 };

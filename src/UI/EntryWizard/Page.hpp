@@ -1,8 +1,11 @@
 #pragma once
 
 #include "MonitoredEntry/EntryProperty.hpp"
+#include "UI/Common/DeviceJob.hpp"
 
 #include <QWizardPage>
+
+#include <memory>
 
 namespace Orvane::UI::EntryWizard {
 
@@ -14,9 +17,14 @@ class Page : public QWizardPage
 {
 public:
     Page(Wizard& wizard, int id, int step);
+    ~Page() override;
 
     int GetId() const;
     int GetStep() const;
+    // A device check of this page runs: the page and the wizard's Back, Next and Finish are off.
+    bool IsBusy() const;
+    // The wizard closed: the answer of a running check is dropped and the page is usable again.
+    virtual void DropCheck();
 
     // Next or Finish: ValidateAndStore. What it raises ends the wizard's run (Wizard::Fail).
     bool validatePage() final;
@@ -34,12 +42,29 @@ protected:
     // Tells the wizard to ask UpdateButtons again.
     void ButtonsChanged();
 
+    // Runs work as a device job while the page shows it is busy; the answer runs on the UI thread
+    // once the page is usable again, unless the wizard was closed meanwhile. What the answer raises
+    // ends the wizard's run.
+    template <class Work, class Answer>
+    void RunCheck(Work work, Answer answer)
+    {
+        const int check = BeginBusy();
+        DeviceJob::Start(*this, std::move(work), [this, check, answer = std::move(answer)](auto& result) mutable {
+            if (EndBusy(check))
+                Answered([&] { answer(result); });
+        });
+    }
+
     bool isComplete() const override;
 
 private:
-    Wizard& m_wizard;
-    int m_id;
-    int m_step;
+    struct Pimpl;
+    std::unique_ptr<Pimpl> m_pimpl;
+
+    int BeginBusy();
+    // False when the check's answer no longer counts.
+    bool EndBusy(int check);
+    void Answered(const std::function<void()>& answer);
 };
 
 } // namespace Orvane::UI::EntryWizard

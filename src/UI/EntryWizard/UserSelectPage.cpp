@@ -11,7 +11,6 @@
 #include "UI/VirtualList/UserColumns/MakeColumn.hpp"
 #include "UI/VirtualList/UserList.hpp"
 #include "UI/VirtualList/UserListCtrl.hpp"
-#include "UI/Common/WaitCursor.hpp"
 #include "Utility/StringId.hpp"
 
 #include <QGridLayout>
@@ -133,19 +132,23 @@ void UserSelectPage::initializePage()
 
 void UserSelectPage::LoadUsers()
 {
-    Pimpl& p = *m_pimpl;
     const MonitoredEntry::MFP mfp = GetEntryProperty().GetMFP();
-    std::unique_ptr<std::vector<QX::User>> users;
-    try {
-        const WaitCursor wait;
-        users = QX::Quexhall(mfp).GetUserList();
-    } catch (const HTTP::Error&) {
-        Message::CommunicationError(this);
-        return;
-    }
+    RunCheck([mfp] { return QX::Quexhall(mfp).GetUserList(); },
+             [this, mfp](JobResult<std::unique_ptr<std::vector<QX::User>>>& result) {
+                 try {
+                     ShowUsers(mfp, std::move(*result.Get()));
+                 } catch (const HTTP::Error&) {
+                     Message::CommunicationError(this); // the list stays as it was
+                 }
+             });
+}
+
+void UserSelectPage::ShowUsers(const MonitoredEntry::MFP& mfp, std::vector<QX::User> users)
+{
+    Pimpl& p = *m_pimpl;
     p.loadedHost = mfp.GetHost();
-    const bool none = users->empty();
-    p.users.SetUsers(std::move(*users));
+    const bool none = users.empty();
+    p.users.SetUsers(std::move(users));
     p.list.GetView()->selectionModel()->clear();
     p.list.Reload();
     p.ShowSelected();

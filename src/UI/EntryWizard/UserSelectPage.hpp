@@ -1,8 +1,11 @@
 #pragma once
 
+#include "MonitoredEntry/MFP.hpp"
+#include "QX/User.hpp"
 #include "UI/EntryWizard/Page.hpp"
 
 #include <memory>
+#include <vector>
 
 namespace Orvane::UI::VirtualList {
 class UserListCtrl;
@@ -30,6 +33,8 @@ protected:
     bool ValidateAndStore() override;
 
 private:
+    void ShowUsers(const MonitoredEntry::MFP& mfp, std::vector<QX::User> users);
+
     struct Pimpl;
     std::unique_ptr<Pimpl> m_pimpl;
 };

@@ -57,6 +57,12 @@ Wizard::Wizard(MonitoredEntry::EntryManager& manager, Utility::SearchAgent agent
     });
     setWindowTitle(QStringLiteral("%1 %2/%3").arg(Text(Id::WizardTitle)).arg(1).arg(Steps));
     setMinimumSize(560, 440);
+    // A check still running when the wizard closes answers nobody.
+    connect(this, &QDialog::finished, this, [this] {
+        for (const int id : pageIds())
+            if (auto* shown = dynamic_cast<Page*>(page(id)))
+                shown->DropCheck();
+    });
 }
 
 Wizard::~Wizard() = default;

@@ -121,15 +121,19 @@ void NotificationSurface::OnActionInvoked(uint id, const QString& key)
     const MachineEvent::PopupPresenter::Request request = m_pimpl->shown->request;
     if (key == NotificationRequest::Viewer)
         return m_pimpl->End({0, true});
-    const bool markRead = m_pimpl->shown->markRead;
-    m_pimpl->End({MachineEvent::PopupPresenter::ResultRead, false});
-    DocumentActions actions(request.event);
-    actions.SetMarkRead(markRead);
-    if (key == NotificationRequest::Preview)
-        actions.Start(DocumentActions::Action::Preview, *this);
-    else if (key == NotificationRequest::Print)
-        actions.Start(DocumentActions::Action::Print, *this);
-    else if (m_pimpl->openDetails)
+    if (key == NotificationRequest::Preview || key == NotificationRequest::Print) {
+        const bool markRead = m_pimpl->shown->markRead;
+        m_pimpl->End({MachineEvent::PopupPresenter::ResultRead, false});
+        DocumentActions actions(request.event);
+        actions.SetMarkRead(markRead);
+        actions.Start(key == NotificationRequest::Preview ? DocumentActions::Action::Preview
+                                                          : DocumentActions::Action::Print,
+                      *this);
+        return;
+    }
+    // The details mark the event read themselves, once they are shown.
+    m_pimpl->End({});
+    if (m_pimpl->openDetails)
         m_pimpl->openDetails(request);
 }
 

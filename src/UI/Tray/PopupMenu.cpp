@@ -17,7 +17,7 @@ namespace {
 
 namespace StringId = Utility::StringId;
 
-constexpr int LoginMode = 3;
+constexpr auto LoginMode = MonitoredEntry::WebPage::Login;
 
 // "&" would mark an access key; a device name shows it as it is, and no longer than a menu holds.
 QString Literal(const QString& text)

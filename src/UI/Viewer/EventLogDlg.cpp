@@ -11,10 +11,10 @@
 #include "UI/Common/PlainText.hpp"
 #include "UI/Common/Message.hpp"
 #include "UI/Common/QueuedReload.hpp"
+#include "MonitoredEntry/EntryEdits.hpp"
 #include "UI/Common/Texts.hpp"
 #include "UI/Common/WindowBusy.hpp"
 #include "UI/Common/WindowIcon.hpp"
-#include "UI/Details/MarkEventRead.hpp"
 #include "UI/VirtualList/EntryColumns/MakeColumn.hpp"
 #include "UI/VirtualList/EntryListCtrl.hpp"
 #include "UI/VirtualList/EventColumns/MakeColumn.hpp"
@@ -265,7 +265,7 @@ struct EventLogDlg::Pimpl
         StartJob(
             [mfp, user] {
                 try {
-                    QX::Quexhall(mfp).OpenWebPage(user, 3);
+                    QX::Quexhall(mfp).OpenWebPage(user, MonitoredEntry::WebPage::Login);
                     return true;
                 } catch (const HTTP::Error&) {
                     return false;
@@ -287,7 +287,7 @@ struct EventLogDlg::Pimpl
             const EntryManager::ScopedLock lock(manager);
             keys = *eventSource.GetKeys();
         }
-        if (MarkEventsRead(manager, keys))
+        if (MonitoredEntry::EntryEdits(manager).MarkAllRead(keys))
             markAllRead->setEnabled(false);
     }
 
@@ -305,7 +305,7 @@ struct EventLogDlg::Pimpl
             const auto& property = entrySource.Find(selected->first)->GetProperty();
             event = std::make_unique<MachineEvent::Event>(property.GetMFP(), property.GetUser(), logged->GetProperty());
         }
-        MarkEventRead(manager, selected->first, selected->second);
+        MonitoredEntry::EntryEdits(manager).MarkRead(selected->first, selected->second);
         if (hooks.openEvent)
             hooks.openEvent(*event, *selected);
     }

@@ -2,10 +2,14 @@
 
 #include "UI/Entry/DeviceSearchRunner.hpp"
 #include "UI/Entry/DeviceSelectDlg.hpp"
+#include "UI/Common/DeviceJob.hpp"
 #include "support/SnmpAgent.hpp"
+#include "support/StuckBus.hpp"
 #include "support/TestSupport.hpp"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -16,10 +20,11 @@ namespace {
 using namespace Orvane;
 using UI::DeviceSelectDlg;
 
-Utility::SearchAgent AgentFor(const std::vector<std::string>& targets, const OrvaneTest::TempDir& folder)
+Utility::SearchAgent AgentFor(const std::vector<std::string>& targets, const OrvaneTest::TempDir& folder,
+                              bool mdns = false)
 {
     Utility::DeviceSearch::Options options;
-    options.mdns = false;
+    options.mdns = mdns;
     options.snmp.hosts = targets;
     options.snmp.broadcast = false; // never beyond loopback
     MonitoredEntry::MFP defaults;
@@ -80,6 +85,47 @@ TEST(DeviceSelectDlgTest, CancelAnswersFalseAndChangesNothing)
     EXPECT_FALSE(DeviceSelectDlg::Select(agent, nullptr));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)); // cancelled, not waited for
     EXPECT_EQ(AgentFor({}, folder).GetSelectedDevice().GetHost(), L"10.1.1.1");
+}
+
+// The mDNS client of the search sits in its connect call, as behind a daemon that hangs: Cancel
+// ends the search window at once with what was found, and the search that ends later, once the
+// bus goes, reaches nobody.
+TEST(DeviceSearchRunnerTest, CancelNeverWaitsForAStuckSearchAndItsLateEndIsDropped)
+{
+    ASSERT_TRUE(UI::DeviceJob::WaitForIdle(std::chrono::seconds(30))); // the searches of the tests before
+    OrvaneTest::StuckBus bus(OrvaneTest::testHome() / "stuck_system_bus");
+    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.Address().c_str(), 1);
+    OrvaneTest::TempDir folder;
+    OrvaneTest::SnmpAgent office("127.0.0.2", {"sysName mfp1-office"});
+    ASSERT_TRUE(office.waitReady());
+    Utility::SearchAgent agent = AgentFor({office.target()}, folder, true);
+    QWidget window;
+    window.show();
+    UI::DeviceSearchRunner& runner = UI::DeviceSearchRunner::SearchNow(agent, window);
+    std::vector<UI::DeviceSearchRunner::Devices> found;
+    int finished = 0;
+    QObject::connect(&runner, &UI::DeviceSearchRunner::Found, &window,
+                     [&](const UI::DeviceSearchRunner::Devices& devices) { found.push_back(devices); });
+    QObject::connect(&runner, &UI::DeviceSearchRunner::Finished, &window, [&](std::exception_ptr error) {
+        EXPECT_FALSE(error);
+        ++finished;
+    });
+    const QPointer<QProgressDialog> progress = window.findChild<QProgressDialog*>(QStringLiteral("searchProgress"));
+    ASSERT_TRUE(progress);
+    ASSERT_TRUE(settleUntil([&] { return !found.empty() && found.back().size() == 1; }));
+    emit progress->canceled();
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(found.back().size(), 1u);
+    ASSERT_TRUE(settleUntil([&] { return !progress; }));
+    EXPECT_EQ(UI::DeviceJob::Running(), 1); // still in its connect call
+
+    const auto heard = found.size();
+    bus.Release();
+    ASSERT_TRUE(UI::DeviceJob::WaitForIdle(std::chrono::seconds(30)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(found.size(), heard);
+    EXPECT_EQ(agent.GetFoundDevices().size(), 1u);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // selection, for a person to look at (build/<dir>/screenshots).
 
 #include "MessageBoxRecorder.hpp"
+#include "UiFixtures.hpp"
 #include "UI/VirtualList/VirtualListFixture.hpp"
 
 #include "QX/Config.hpp"
@@ -77,6 +78,12 @@ TEST_F(EntryDialogsScreenshot, EveryWindowAndPage)
     OrvaneTest::DevSim sim;
     UI::EntryWizard::Wizard wizard(entries, Agent());
     wizard.show();
+    // Next asks the device first, and the next page may load from it.
+    const auto next = [&wizard] {
+        wizard.next();
+        ASSERT_TRUE(OrvaneTest::waitWithEvents(
+            [&wizard] { return !static_cast<UI::EntryWizard::Page*>(wizard.currentPage())->IsBusy(); }));
+    };
     wizard.currentPage()->findChild<QCheckBox*>(QStringLiteral("manualBox"))->setChecked(true);
     wizard.currentPage()->findChild<QLineEdit*>(QStringLiteral("hostEdit"))->setText(QStringLiteral("127.0.0.5"));
     wizard.currentPage()->findChild<QLineEdit*>(QStringLiteral("httpEdit"))->setText(QString::number(sim.httpPort()));
@@ -84,17 +91,17 @@ TEST_F(EntryDialogsScreenshot, EveryWindowAndPage)
     wizard.currentPage()
         ->findChild<QLineEdit*>(QStringLiteral("hostEdit"))
         ->setText(QString::fromStdString(sim.address()));
-    wizard.next();
+    next();
     auto& users = static_cast<UI::EntryWizard::UserSelectPage*>(wizard.currentPage())->GetUserList();
     users.GetView()->selectionModel()->setCurrentIndex(users.index(0, 0),
                                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     Save(wizard, "wizard-108");
     wizard.back();
     sim.setFault("GetMachineSettings", {{"kind", "status"}, {"status", 500}});
-    wizard.next();
+    next();
     Save(wizard, "wizard-109");
     wizard.currentPage()->findChild<QLineEdit*>(QStringLiteral("idEdit"))->setText(QStringLiteral("carol"));
-    wizard.next();
+    next();
     Save(wizard, "wizard-110");
 
     UI::DeviceSelectDlg select(Agent());

@@ -1,5 +1,6 @@
 #include "MessageBoxRecorder.hpp"
 #include "ModalDriver.hpp"
+#include "UiFixtures.hpp"
 #include "UI/VirtualList/VirtualListFixture.hpp"
 
 #include "Config.hpp"
@@ -11,6 +12,7 @@
 #include "support/TestSupport.hpp"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
@@ -64,6 +66,16 @@ protected:
                 button("detailButton")->isEnabled()};
     }
 
+    // The subscription wait's window over the dialog, while it runs.
+    QProgressDialog* progress() const
+    {
+        // An ended wait's window stays hidden until deleted later.
+        for (auto* shown : dialog->findChildren<QProgressDialog*>(QStringLiteral("subscriptionWait")))
+            if (shown->isVisible())
+                return shown;
+        return nullptr;
+    }
+
     bool monitoring(const ID& id) const
     {
         const MonitoredEntry::EntryManager::ScopedLock lock(entries);
@@ -108,21 +120,51 @@ TEST_F(EntryManagerDlgTest, SwitchingOnSwitchesOffTheOtherMonitoredEntryOfTheHos
         property.SetMFP(mfp);
     });
     open();
+    dialog->show();
     select(other);
-    // The wait shows its progress window and ends at the limit: no subscriber runs here.
-    bool waited = false;
-    OrvaneTest::whenModal<QProgressDialog>([&](QProgressDialog&) { waited = true; });
+    // The switch is stored at once; the wait then runs in its window over the dialog, with the
+    // switch off, and ends at the limit: no subscriber runs here.
     dialog->SwitchMonitoring();
-    EXPECT_TRUE(waited);
     EXPECT_TRUE(monitoring(other));
     EXPECT_FALSE(monitoring(first));
-    EXPECT_TRUE(button("switchMonitoringButton")->isEnabled());
+    ASSERT_TRUE(progress());
+    EXPECT_FALSE(button("switchMonitoringButton")->isEnabled());
+    ASSERT_TRUE(OrvaneTest::waitWithEvents([&] { return button("switchMonitoringButton")->isEnabled(); }));
+    EXPECT_TRUE(OrvaneTest::waitWithEvents([&] { return !progress(); }));
 
     // Switching off touches nothing else; cancelling the wait ends it at once.
-    OrvaneTest::whenModal<QProgressDialog>([](QProgressDialog& progress) { progress.cancel(); });
     dialog->SwitchMonitoring();
     EXPECT_FALSE(monitoring(other));
     EXPECT_FALSE(monitoring(first));
+    ASSERT_TRUE(progress());
+    emit progress()->canceled();
+    EXPECT_TRUE(button("switchMonitoringButton")->isEnabled());
+}
+
+TEST_F(EntryManagerDlgTest, AnEntrySubscribedDuringTheWaitEndsItAndAClosedDialogHearsNothing)
+{
+    Config::Current current = Config::GetCurrent();
+    current.SubscribeWaitLimitMs = 600000;
+    Config::SetCurrent(current);
+    EntryTraits off;
+    off.monitoring = false;
+    const ID id = addEntry(off);
+    open();
+    dialog->show();
+    select(id);
+    dialog->SwitchMonitoring();
+    ASSERT_TRUE(progress());
+    // The feed subscriber's part.
+    change(id, [](MonitoredEntry::EntryProperty& property) { property.SetSubscriptionState(1); });
+    ASSERT_TRUE(OrvaneTest::waitWithEvents([&] { return button("switchMonitoringButton")->isEnabled(); }));
+    EXPECT_FALSE(progress());
+
+    // Closed while it waits (switched off, the state is unknown again): the wait goes with its dialog.
+    dialog->SwitchMonitoring();
+    ASSERT_TRUE(progress());
+    const QPointer<QProgressDialog> wait = progress();
+    dialog.reset();
+    EXPECT_FALSE(wait);
 }
 
 TEST_F(EntryManagerDlgTest, RemoveAsksFirst)

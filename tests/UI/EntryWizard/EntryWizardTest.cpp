@@ -1,10 +1,12 @@
 #include "MessageBoxRecorder.hpp"
+#include "UiFixtures.hpp"
 #include "UI/VirtualList/VirtualListFixture.hpp"
 
 #include "Config.hpp"
 #include "MonitoredEntry/EntryManager.hpp"
 #include "QX/Config.hpp"
 #include "System/ScopedEnvironment.hpp"
+#include "UI/Common/DeviceJob.hpp"
 #include "UI/EntryWizard/CommitPage.hpp"
 #include "UI/EntryWizard/UserSelectPage.hpp"
 #include "UI/EntryWizard/Wizard.hpp"
@@ -60,6 +62,16 @@ protected:
         return *found;
     }
 
+    UI::EntryWizard::Page& page() const { return *static_cast<UI::EntryWizard::Page*>(wizard->currentPage()); }
+
+    // Next asks the device first, and the next page may load from it: waits until the wizard is
+    // idle again, on whichever page it is.
+    void next()
+    {
+        wizard->next();
+        ASSERT_TRUE(OrvaneTest::waitWithEvents([this] { return !page().IsBusy(); }));
+    }
+
     bool nextEnabled() const { return wizard->button(QWizard::NextButton)->isEnabled(); }
 
     // Page 107 by hand: the simulator's address and ports.
@@ -71,12 +83,38 @@ protected:
         edit("httpsEdit").setText(QString::number(sim.httpsPort()));
     }
 
-    int userListReads(const OrvaneTest::DevSim& sim) const
+    static int reads(const OrvaneTest::DevSim& sim, const char* operation)
     {
-        int reads = 0;
+        int count = 0;
         for (const auto& request : sim.requestLog())
-            reads += request.at("operation") == "GetUserList" ? 1 : 0;
-        return reads;
+            count += request.at("operation") == operation ? 1 : 0;
+        return count;
+    }
+    static int userListReads(const OrvaneTest::DevSim& sim) { return reads(sim, "GetUserList"); }
+
+    // The device holds its answers to the operation until its faults are cleared; the client
+    // waits for them that long.
+    static void stall(OrvaneTest::DevSim& sim, const char* operation)
+    {
+        QX::Config patient;
+        for (int set = 0; set < QX::Config::SetCount; ++set)
+            patient.Put(static_cast<QX::Config::Set>(set), HTTP::Timeout {60000, 0, 120000, 120000});
+        QX::SetConfig(patient);
+        sim.setFault(operation, {{"kind", "delay"}, {"ms", 120000}});
+    }
+
+    // While a check waits on the device the UI thread goes on: a queued call runs, the wizard
+    // repaints and its Cancel answers, while the page and Next wait.
+    void expectUsableWhileBusy()
+    {
+        bool turned = false;
+        QTimer::singleShot(0, [&turned] { turned = true; });
+        EXPECT_TRUE(OrvaneTest::waitWithEvents([&] { return turned; }));
+        wizard->repaint();
+        EXPECT_TRUE(page().IsBusy());
+        EXPECT_FALSE(page().isEnabled());
+        EXPECT_FALSE(nextEnabled());
+        EXPECT_TRUE(wizard->button(QWizard::CancelButton)->isEnabled());
     }
 
     void selectUser(int row)
@@ -105,7 +143,7 @@ TEST_F(EntryWizardTest, ADeviceThatListsItsUsersLeadsThroughItsListAndBack)
     EXPECT_FALSE(nextEnabled());
     typeDevice(sim);
     ASSERT_TRUE(nextEnabled());
-    wizard->next();
+    next();
     ASSERT_EQ(wizard->currentId(), Wizard::UserSelect);
     EXPECT_TRUE(wizard->windowTitle().endsWith(QStringLiteral(" 2/3")));
     EXPECT_EQ(userListReads(sim), 1);
@@ -119,7 +157,7 @@ TEST_F(EntryWizardTest, ADeviceThatListsItsUsersLeadsThroughItsListAndBack)
     EXPECT_FALSE(nextEnabled());
     edit("passwordEdit").setText(QStringLiteral("bob-pass"));
     EXPECT_TRUE(nextEnabled());
-    wizard->next();
+    next();
     EXPECT_EQ(wizard->currentId(), Wizard::Commit);
     wizard->back();
     EXPECT_EQ(wizard->currentId(), Wizard::UserSelect);
@@ -127,12 +165,12 @@ TEST_F(EntryWizardTest, ADeviceThatListsItsUsersLeadsThroughItsListAndBack)
     EXPECT_EQ(wizard->currentId(), Wizard::MachineSelect);
 
     // The same host again: the list is not fetched again.
-    wizard->next();
+    next();
     EXPECT_EQ(wizard->currentId(), Wizard::UserSelect);
     EXPECT_EQ(userListReads(sim), 1);
     wizard->back();
     edit("hostEdit").setText(QStringLiteral("localhost"));
-    wizard->next();
+    next();
     EXPECT_EQ(wizard->currentId(), Wizard::UserSelect);
     EXPECT_EQ(userListReads(sim), 2);
     EXPECT_TRUE(messages.shown.empty());
@@ -148,7 +186,7 @@ TEST_F(EntryWizardTest, ADeviceWithItsSecurityPolicyOnOrFailingAsksForTheAccount
     for (const OrvaneTest::DevSim* sim : {&secured, &failing}) {
         open();
         typeDevice(*sim);
-        wizard->next();
+        next();
         ASSERT_EQ(wizard->currentId(), Wizard::UserInput);
         const struct
         {
@@ -167,7 +205,7 @@ TEST_F(EntryWizardTest, ADeviceWithItsSecurityPolicyOnOrFailingAsksForTheAccount
             edit("passwordEdit").setText(c.password);
             EXPECT_EQ(nextEnabled(), c.next) << c.id.toStdString() << " " << c.password.toStdString();
         }
-        wizard->next();
+        next();
         EXPECT_EQ(wizard->currentId(), Wizard::Commit);
         wizard->back();
         EXPECT_EQ(wizard->currentId(), Wizard::UserInput);
@@ -191,10 +229,10 @@ TEST_F(EntryWizardTest, FinishAppendsAndADeviceWithAnEntryAsksFirst)
     OrvaneTest::DevSim sim;
     open();
     typeDevice(sim);
-    wizard->next();
+    next();
     selectUser(0);
     edit("passwordEdit").setText(QStringLiteral("alice-pass"));
-    wizard->next();
+    next();
     ASSERT_EQ(wizard->currentId(), Wizard::Commit);
     auto& box = static_cast<UI::EntryWizard::CommitPage*>(wizard->currentPage())->GetSelectItemsBox();
     EXPECT_TRUE(box.isChecked());
@@ -219,10 +257,10 @@ TEST_F(EntryWizardTest, FinishAppendsAndADeviceWithAnEntryAsksFirst)
     removeEntry(existing);
     open();
     typeDevice(sim);
-    wizard->next();
+    next();
     selectUser(0);
     edit("passwordEdit").setText(QStringLiteral("alice-pass"));
-    wizard->next();
+    next();
     static_cast<UI::EntryWizard::CommitPage*>(wizard->currentPage())->GetSelectItemsBox().setChecked(false);
     wizard->button(QWizard::FinishButton)->click();
     EXPECT_EQ(wizard->result(), QDialog::Accepted);
@@ -247,10 +285,10 @@ TEST_F(EntryWizardTest, FinishWithItemSelectionWaitsForTheSubscriptionThenOpensT
     OrvaneTest::DevSim sim;
     open();
     typeDevice(sim);
-    wizard->next();
+    next();
     selectUser(0);
     edit("passwordEdit").setText(QStringLiteral("alice-pass"));
-    wizard->next();
+    next();
     // The feed subscriber's part: the new entry is subscribed a little later.
     QTimer subscriber;
     QObject::connect(&subscriber, &QTimer::timeout, [this] {
@@ -260,12 +298,70 @@ TEST_F(EntryWizardTest, FinishWithItemSelectionWaitsForTheSubscriptionThenOpensT
                    [](MonitoredEntry::EntryProperty& property) { property.SetSubscriptionState(1); });
     });
     subscriber.start(300);
-    const auto started = std::chrono::steady_clock::now();
     wizard->button(QWizard::FinishButton)->click();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)); // not the whole limit
-    EXPECT_EQ(wizard->result(), QDialog::Accepted);
+    EXPECT_FALSE(wizard->button(QWizard::FinishButton)->isEnabled());
+    // Well before the whole limit.
+    ASSERT_TRUE(OrvaneTest::waitWithEvents([&] { return wizard->result() == QDialog::Accepted; }));
     ASSERT_TRUE(OrvaneTest::waitUntil([&] { return boost::filesystem::exists(scripts / "url"); }));
     EXPECT_NE(OrvaneTest::readFile(scripts / "url").find("IFM=4&UN=alice"), std::string::npos);
+}
+
+TEST_F(EntryWizardTest, AStalledDeviceCheckKeepsTheWizardUsableAndItsLateAnswerLeadsOn)
+{
+    OrvaneTest::DevSim sim;
+    stall(sim, "GetMachineSettings");
+    open();
+    typeDevice(sim);
+    wizard->next();
+    ASSERT_TRUE(OrvaneTest::waitWithEvents([&] { return reads(sim, "GetMachineSettings") == 1; }));
+    EXPECT_EQ(wizard->currentId(), Wizard::MachineSelect);
+    expectUsableWhileBusy();
+    wizard->next(); // a second Next while it waits asks nothing more
+    sim.clearFaults();
+    ASSERT_TRUE(OrvaneTest::waitWithEvents([&] { return !page().IsBusy(); }));
+    EXPECT_EQ(wizard->currentId(), Wizard::UserSelect);
+    EXPECT_EQ(reads(sim, "GetMachineSettings"), 1);
+    EXPECT_EQ(userListReads(sim), 1);
+    EXPECT_TRUE(page().isEnabled());
+    EXPECT_TRUE(messages.shown.empty());
+
+    // The user list likewise: the late list fills the page.
+    wizard->back();
+    edit("hostEdit").setText(QStringLiteral("localhost"));
+    stall(sim, "GetUserList");
+    wizard->next(); // the settings answer at once; the list is held
+    ASSERT_TRUE(OrvaneTest::waitWithEvents([&] { return userListReads(sim) == 2; }));
+    ASSERT_EQ(wizard->currentId(), Wizard::UserSelect);
+    expectUsableWhileBusy();
+    sim.clearFaults();
+    ASSERT_TRUE(OrvaneTest::waitWithEvents([&] { return !page().IsBusy(); }));
+    selectUser(1);
+    EXPECT_EQ(edit("idValue").text(), QStringLiteral("bob"));
+}
+
+TEST_F(EntryWizardTest, ALateAnswerToAClosedOrDestroyedWizardIsDropped)
+{
+    OrvaneTest::DevSim sim;
+    for (const bool destroy : {false, true}) {
+        stall(sim, "GetMachineSettings");
+        open();
+        typeDevice(sim);
+        wizard->next();
+        ASSERT_TRUE(OrvaneTest::waitWithEvents([&] { return reads(sim, "GetMachineSettings") == 1; }));
+        wizard->reject();
+        if (destroy)
+            wizard.reset();
+        sim.clearFaults();
+        ASSERT_TRUE(UI::DeviceJob::WaitForIdle(std::chrono::seconds(30)));
+        QCoreApplication::processEvents(); // where a late answer would run
+        if (!destroy) {
+            EXPECT_FALSE(wizard->isVisible());
+            EXPECT_FALSE(static_cast<UI::EntryWizard::Page*>(wizard->page(Wizard::MachineSelect))->IsBusy());
+        }
+        EXPECT_EQ(userListReads(sim), 0);
+        EXPECT_TRUE(messages.shown.empty());
+        sim.clearRequestLog();
+    }
 }
 
 } // namespace

@@ -5,8 +5,8 @@
 #include "Monitor/EventMonitorManager.hpp"
 #include "QX/Config.hpp"
 #include "System/ScopedEnvironment.hpp"
-#include "UI/Details/MarkEventRead.hpp"
 #include "UI/Viewer/EventLogDlg.hpp"
+#include "MonitoredEntry/EntryEdits.hpp"
 #include "UI/VirtualList/EntryListCtrl.hpp"
 #include "UI/VirtualList/EventListCtrl.hpp"
 #include "UiFixtures.hpp"
@@ -146,7 +146,7 @@ TEST_F(EventLogDlgTest, ANewUnreadEventIsBoldWithTheUnreadPictureUntilItIsRead)
     EXPECT_TRUE(button("markAllReadButton")->isEnabled());
 
     // Cells are read when painted; the button tells that the viewer has reloaded.
-    UI::MarkEventRead(entries, key.first, key.second);
+    MonitoredEntry::EntryEdits(entries).MarkRead(key.first, key.second);
     ASSERT_TRUE(settle([&] { return !button("markAllReadButton")->isEnabled(); }));
     EXPECT_TRUE(looksLike(cell(events, row, 0, Qt::DecorationRole), "list-read"));
     EXPECT_FALSE(cell(events, row, 1, Qt::FontRole).value<QFont>().bold());
@@ -198,10 +198,10 @@ TEST_F(EventLogDlgTest, MarkingEventsReadStopsAtAVanishedEvent)
                                  {L"Fax", L"2", "Tue, 05 Mar 2024 10:00:00 +0900"},
                                  {L"Scan", L"3", "Wed, 06 Mar 2024 10:00:00 +0900"}});
     removeEvent(keys[1]);
-    EXPECT_FALSE(UI::MarkEventsRead(entries, keys));
+    EXPECT_FALSE(MonitoredEntry::EntryEdits(entries).MarkAllRead(keys));
     EXPECT_TRUE(isRead(keys[0]));
     EXPECT_FALSE(isRead(keys[2]));
-    EXPECT_TRUE(UI::MarkEventsRead(entries, {keys[2], keys[0]}));
+    EXPECT_TRUE(MonitoredEntry::EntryEdits(entries).MarkAllRead({keys[2], keys[0]}));
     EXPECT_TRUE(isRead(keys[2]));
 }
 

@@ -1,7 +1,7 @@
 #include "UI/VirtualList/VirtualListFixture.hpp"
 
 #include "RSS/Exceptions.hpp"
-#include "UI/Details/MarkEventRead.hpp"
+#include "MonitoredEntry/EntryEdits.hpp"
 #include "UI/VirtualList/EntryColumns/MakeColumn.hpp"
 #include "UI/VirtualList/EntryListCtrl.hpp"
 #include "UI/VirtualList/EventColumns/MakeColumn.hpp"
@@ -96,7 +96,7 @@ TEST_F(ControlTest, UnchangedKeysCostOneRepaintAndNoSortEvenWhenSortedOtherwiseT
     ASSERT_EQ(list.GetDisplayedKeys(), (std::vector<EventKey> {keys[1], keys[0]}));
 
     const ModelSpy spy(list);
-    Orvane::UI::MarkEventRead(entries, keys[0].first, keys[0].second);
+    Orvane::MonitoredEntry::EntryEdits(entries).MarkRead(keys[0].first, keys[0].second);
     list.Reload();
     EXPECT_EQ(spy.resets.count(), 0);
     EXPECT_EQ(spy.layouts.count(), 0);
