@@ -58,6 +58,9 @@ print(p["address"], p["http"], p["control"])' "$work/ports.json")
     local port
     port=$($python -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
     store="$XDG_DATA_HOME/Brantel/Orvane"
+    # The desktop entry, where the package puts it for everyone; shells match windows to it.
+    mkdir -p "$XDG_DATA_HOME/applications"
+    sed "s|^Exec=.*|Exec=$orvane|" "$root/data/desktop/$app_id.desktop" >"$XDG_DATA_HOME/applications/$app_id.desktop"
     sed -i "s/^PORT = .*/PORT = $port/" "$store/config.dat"
     set_erase_time 0
 }
@@ -224,6 +227,7 @@ run_shell_checks() {
     check "icon or viewer" check_start
     check "window matched to the desktop entry" check_app_id
     check "notification" check_notification
+    ! declare -F extra_checks >/dev/null || extra_checks
     check "click opens details" check_click_opens_details
     check "queue pacing and expiry" check_queue_and_expiry
     if [ "$has_tray" = yes ]; then
