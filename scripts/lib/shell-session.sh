@@ -186,14 +186,14 @@ PY
 }
 
 check_menu_settings() {
-    shell_menu_entry Settings || fault "the tray menu did not give Settings" || return 1
+    shell_menu_entry Settings 2>"$work/menu.err" || fault "the tray menu did not give Settings: $(cat "$work/menu.err")" || return 1
     wait_for 15 has_window_titled "$settings_title" || fault "the tray menu's Settings opened no window" || return 1
     sleep 0.3
     shell_shot settings
 }
 
 check_menu_exit() {
-    shell_menu_entry Exit || fault "the tray menu did not give Exit" || return 1
+    shell_menu_entry Exit 2>"$work/menu.err" || fault "the tray menu did not give Exit: $(cat "$work/menu.err")" || return 1
     wait_for 15 eval '! orvane_running' || fault "the tray menu's Exit did not end the program" || return 1
     local code=0
     wait "$orvane_pid" || code=$?

@@ -34,8 +34,10 @@ def first_item():
     found = items()
     if not found:
         sys.exit("no registered item")
-    # Watchers write "service/path", "service" alone (path /StatusNotifierItem), or a path on the sender.
+    # Watchers write "service/path", "service@/path" (GNOME's extension) or "service" alone (path
+    # /StatusNotifierItem).
     service, slash, path = found[0].partition("/")
+    service = service.rstrip("@")
     return service, "/" + path if slash else "/StatusNotifierItem"
 
 
