@@ -4,6 +4,7 @@
     notify-check.py FILE find TEXT           the id of the answered Notify whose body holds TEXT (exit 1: none yet)
     notify-check.py FILE judge TEXT APP_ID   what is wrong with that notification, one fault a line
     notify-check.py FILE closed-by SENDER    the ids that SENDER closed itself with CloseNotification
+    notify-check.py FILE expiries TEXT       the expire_timeout values of the Notify calls whose body holds TEXT
 """
 import json
 import sys
@@ -46,5 +47,7 @@ elif command == "judge":
     print("\n".join(faults))
 elif command == "closed-by":
     print(" ".join(str(r["args"][0]) for r in records if r["kind"] == "CloseNotification" and r["sender"] == text))
+elif command == "expiries":
+    print(" ".join(str(e) for e in sorted({r["expire"] for r in records if r["kind"] == "Notify" and text in r["body"]})))
 else:
     sys.exit(__doc__)

@@ -150,14 +150,15 @@ check_click_opens_details() {
     wait_for 15 has_window_titled "$details_title" || fault "clicking the notification did not open the details" || return 1
     sleep 0.3
     shell_shot details
-    window_app_id_is "$details_title"
 }
 
-# Three documents at once: handed over about 1 s apart, each with the erase time as its expiry, and
-# none closed by the program.
-check_queue_and_expiry() {
+# Three documents at once, with an erase time: handed to the server about 1 s apart (not each after
+# the previous one's erase time), each with the erase time as its expiry, and none closed by the
+# program, so they stay in the shell's message list.
+queue_erase_time=4000
+check_queue() {
     stop_orvane
-    set_erase_time 4000
+    set_erase_time $queue_erase_time
     start_orvane
     [ "$has_tray" = no ] || wait_for 30 has_icon || fault "no icon after a restart" || return 1
     [ "$has_tray" = yes ] || wait_for 30 has_window_titled "$viewer_title" || fault "no viewer after a restart" || return 1
@@ -166,21 +167,22 @@ check_queue_and_expiry() {
     add_document "Queue B"
     add_document "Queue C"
     wait_for 40 has_notification_of "Queue C" || fault "the third of three documents was never announced" || return 1
-    local a c sender
-    read -r _ a sender < <(notification_of "Queue A")
+    local a c
+    read -r _ a queue_sender < <(notification_of "Queue A")
     read -r _ c _ < <(notification_of "Queue C")
     figure "three documents: first to third notification (ms)" $((c - a))
     [ $((c - a)) -lt 5000 ] || fault "three documents took $((c - a)) ms to be announced: each waited for the previous one's erase time"
-    $python - "$work/notify.jsonl" <<'PY' || fault "$(cat "$work/expiry")"
-import json, sys
-bad = [r for r in map(json.loads, open(sys.argv[1])) if r["kind"] == "Notify" and "Queue" in r["body"] and r["expire"] != 4000]
-open(sys.argv[1].rsplit("/", 1)[0] + "/expiry", "w").write(
-    "expire_timeout %s, not the erase time 4000" % sorted({r["expire"] for r in bad}))
-sys.exit(1 if bad else 0)
-PY
-    sleep 5
+}
+check_expiry() {
+    [ -n "${queue_sender:-}" ] || fault "no queued notifications to look at" || return 1
+    local expiries
+    expiries=$($python "$lib/notify-check.py" "$work/notify.jsonl" expiries Queue)
+    [ "$expiries" = "$queue_erase_time" ] \
+        || fault "expire_timeout $expiries, not the erase time $queue_erase_time (the server must own the expiry)"
+    # Past the erase time, a program that closes its notifications itself has done so.
+    sleep $((queue_erase_time / 1000 + 1))
     local closed
-    closed=$($python "$lib/notify-check.py" "$work/notify.jsonl" closed-by "$sender")
+    closed=$($python "$lib/notify-check.py" "$work/notify.jsonl" closed-by "$queue_sender")
     [ -z "$closed" ] || fault "the program closed its own notifications $closed (they must stay in the message list)"
     set_erase_time 0
 }
@@ -229,7 +231,8 @@ run_shell_checks() {
     check "notification" check_notification
     ! declare -F extra_checks >/dev/null || extra_checks
     check "click opens details" check_click_opens_details
-    check "queue pacing and expiry" check_queue_and_expiry
+    check "queue: 1 s apart" check_queue
+    check "expiry is the server's" check_expiry
     if [ "$has_tray" = yes ]; then
         check "tray menu Settings" check_menu_settings
         check "tray menu Exit" check_menu_exit

@@ -82,11 +82,20 @@ shell_menu_entry() {
     else
         # swaybar has no menus: a right-click calls ContextMenu with the pointer's place, and the
         # program must show its menu there, which then takes the keyboard.
+        grim "$work/before-menu.png"
         $python "$lib/sni.py" context-menu 1200 14 || return 1
-        sleep 1
+        wait_for 5 screen_changed || { echo "ContextMenu (swaybar's right-click) showed nothing" >&2; return 1; }
         shell_shot "menu-$1"
         wtype "${mnemonic[$1]}"
     fi
+}
+# Whether anything below the bar differs from the picture before the right-click.
+screen_changed() {
+    grim "$work/now.png" 2>>"$work/grim.log" || return 1
+    local differing
+    differing=$(compare -metric AE -extract 1280x770+0+30 "$work/before-menu.png" "$work/now.png" \
+        null: 2>&1 || true)
+    [ "${differing%% *}" != 0 ]
 }
 
 bar_running() { pgrep -u "$(id -u)" -x "$bar" >/dev/null; }
