@@ -56,9 +56,14 @@ start_plasmashell() {
 
 shell_start() {
     if [ "$session" = x11 ]; then start_x11 || return 1; else start_wayland || return 1; fi
+    # Services the bus starts on demand (kglobalaccel, kactivitymanagerd) need the display too.
+    dbus-update-activation-environment DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_CURRENT_DESKTOP \
+        KDE_FULL_SESSION KDE_SESSION_VERSION XDG_SESSION_TYPE 2>/dev/null
     start_plasmashell || fault "plasmashell registered no tray host: $(tail -3 "$work/plasmashell.log")" || return 1
     wait_for 30 eval '[ -n "$(owner_of org.freedesktop.Notifications)" ]' || fault "no notification server" || return 1
     has_tray=yes
+    # On X11 with a tray the program's own popup window is the default.
+    [ "$session" = wayland ] || popup_windows=yes
 }
 
 shell_windows() {
@@ -87,6 +92,17 @@ JS
     sleep 0.3
     gdbus call --session -d org.kde.KWin -o /Scripting -m org.kde.kwin.Scripting.unloadScript "$marker" >/dev/null
     grep -a "$marker" "$work/kwin.log" | sed "s/.*$marker\t//" | tr -d '"'
+}
+# Kept above, and the highest of the program's windows in the stacking order.
+shell_window_on_top() {
+    local id top
+    id=$(timeout 5 xdotool search --onlyvisible --pid "$orvane_pid" --name "$1" 2>/dev/null | head -1)
+    [ -n "$id" ] || return 1
+    xprop -id "$id" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || return 1
+    top=$(xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | tr ' ' '\n' | grep '^0x' | while read -r w; do
+        [ "$(xdotool getwindowpid "$((w))" 2>/dev/null)" = "$orvane_pid" ] && echo "$((w))"
+    done | tail -1)
+    [ "$top" = "$id" ]
 }
 shell_shot() {
     if [ "$session" = x11 ]; then

@@ -6,6 +6,7 @@
 #   shell_click_notification ID click the notification's body, as a user does
 #   shell_menu_entry LABEL      open the tray menu and choose LABEL, as a user does
 #   shell_host_off, shell_host_on   take the tray host away / bring it back during the run
+#   shell_window_on_top TITLE   (only where popup_windows=yes) the window is above the others
 # Needs $root, $build, $work, $variant. Results go to $work/results, figures to $work/figures.
 
 app_id=com.brantel.Orvane
@@ -129,6 +130,24 @@ check_app_id() {
     window_app_id_is "$viewer_title"
 }
 
+# X11 with a tray: the designed popup window, on top of the program's other windows. The checks
+# after it use the shell's notifications, as a user who chose them would.
+popup_title="^Orvane$"
+check_popup_window() {
+    local t0
+    t0=$(now_ms)
+    add_document "Popup One"
+    wait_for 30 has_window_titled "$popup_title" || fault "no popup window for a new document" || return 1
+    figure "document to popup window (ms)" $(($(now_ms) - t0))
+    sleep 0.5
+    shell_shot popup
+    shell_window_on_top "$popup_title" || fault "the popup window is not above the other windows"
+    stop_orvane
+    export ORVANE_NOTIFICATIONS=1
+    start_orvane
+    wait_for 30 has_icon || fault "no icon after a restart with notifications chosen" || return 1
+}
+
 check_notification() {
     local t0 id
     t0=$(now_ms)
@@ -228,6 +247,7 @@ run_shell_checks() {
     grep -q FAIL "$work/results" && return 0
     check "icon or viewer" check_start
     check "window matched to the desktop entry" check_app_id
+    [ "${popup_windows:-no}" = no ] || check "popup window on top" check_popup_window
     check "notification" check_notification
     ! declare -F extra_checks >/dev/null || extra_checks
     check "click opens details" check_click_opens_details
