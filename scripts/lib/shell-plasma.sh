@@ -88,21 +88,26 @@ JS
     local id
     id=$(gdbus call --session -d org.kde.KWin -o /Scripting -m org.kde.kwin.Scripting.loadScript "$script" "$marker" \
         | tr -dc '0-9')
-    gdbus call --session -d org.kde.KWin -o "/Scripting/Script$id" -m org.kde.kwin.Script.run >/dev/null
+    # KWin 5 puts the script at /ID, KWin 6 at /Scripting/ScriptID.
+    gdbus call --session -d org.kde.KWin -o "/$id" -m org.kde.kwin.Script.run >/dev/null 2>&1 \
+        || gdbus call --session -d org.kde.KWin -o "/Scripting/Script$id" -m org.kde.kwin.Script.run >/dev/null
     sleep 0.3
     gdbus call --session -d org.kde.KWin -o /Scripting -m org.kde.kwin.Scripting.unloadScript "$marker" >/dev/null
     grep -a "$marker" "$work/kwin.log" | sed "s/.*$marker\t//" | tr -d '"'
 }
 # Kept above, and the highest of the program's windows in the stacking order.
 shell_window_on_top() {
-    local id top
+    local id top state
     id=$(timeout 5 xdotool search --onlyvisible --pid "$orvane_pid" --name "$1" 2>/dev/null | head -1)
-    [ -n "$id" ] || return 1
-    xprop -id "$id" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || return 1
+    [ -n "$id" ] || { echo "no such window" >&2; return 1; }
+    # An override-redirect window is above every managed one.
+    timeout 5 xwininfo -id "$id" | grep -q 'Override Redirect State: yes' && return 0
+    state=$(xprop -id "$id" _NET_WM_STATE)
+    [[ "$state" == *_NET_WM_STATE_ABOVE* ]] || { echo "not kept above ($state)" >&2; return 1; }
     top=$(xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | tr ' ' '\n' | grep '^0x' | while read -r w; do
         [ "$(xdotool getwindowpid "$((w))" 2>/dev/null)" = "$orvane_pid" ] && echo "$((w))"
     done | tail -1)
-    [ "$top" = "$id" ]
+    [ "$top" = "$id" ] || { echo "below the program's window \"$(xdotool getwindowname "$top")\"" >&2; return 1; }
 }
 shell_shot() {
     if [ "$session" = x11 ]; then
@@ -123,7 +128,7 @@ shell_click_notification() {
         eval "$(xdotool getwindowgeometry --shell "$id")"
         xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
     else
-        return 1
+        cannot "no pointer for clients under kwin_wayland here (fake input needs its own Wayland client)"
     fi
 }
 # Plasma's tray shows the item's dbusmenu and sends the clicked entry back to the item.
@@ -133,8 +138,12 @@ shell_menu_entry() {
 }
 shell_host_off() {
     kill -TERM "$plasmashell_pid"
+    wait_for 10 eval '! kill -0 "$plasmashell_pid" 2>/dev/null' || kill -KILL "$plasmashell_pid"
     wait "$plasmashell_pid" 2>/dev/null || true
-    wait_for 15 eval '! host_registered'
+    # Plasma's watcher lives in kded and still counts plasmashell's host after it ended: a run
+    # without a host cannot be staged by ending the panel.
+    wait_for 15 eval '! host_registered' \
+        || cannot "after plasmashell ended, Plasma's watcher (kded) still reports a tray host"
 }
 shell_host_on() { start_plasmashell; }
 

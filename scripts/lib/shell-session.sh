@@ -30,20 +30,30 @@ fault() {
     echo "$*" >>"$work/fault"
     return 1
 }
+# A check this script cannot do in this shell: reported as skipped with the reason, not as passed.
+cannot() {
+    echo "$*" >"$work/cannot"
+    return 1
+}
 figure() { printf '%s\t%s\n' "$1" "$2" >>"$work/figures"; }
 # Runs one check in this shell (the checks keep state such as orvane_pid) and records its result.
 check() {
     local name=$1 t0 status=pass
     shift
     : >"$work/fault"
+    : >"$work/cannot"
     t0=$(now_ms)
     note "check: $name"
     # A check fails when it stops early or when it found any fault on its way.
     "$@" || status=FAIL
     [ ! -s "$work/fault" ] || status=FAIL
-    [ "$status" = pass ] || [ -s "$work/fault" ] || echo "failed" >"$work/fault"
+    if [ -s "$work/cannot" ] && [ ! -s "$work/fault" ]; then
+        status=skipped
+        cp "$work/cannot" "$work/fault"
+    fi
+    [ "$status" != FAIL ] || [ -s "$work/fault" ] || echo "failed" >"$work/fault"
     printf '%s\t%s\t%s\t%s\n' "$name" "$(($(now_ms) - t0))" "$status" "$(tr '\n' ' ' <"$work/fault")" >>"$work/results"
-    [ "$status" = pass ] || { shell_shot "failed-$name" || true; }
+    [ "$status" != FAIL ] || { shell_shot "failed-$name" || true; }
 }
 
 # --- the device, one account, the bus monitor
@@ -141,7 +151,7 @@ check_popup_window() {
     figure "document to popup window (ms)" $(($(now_ms) - t0))
     sleep 0.5
     shell_shot popup
-    shell_window_on_top "$popup_title" || fault "the popup window is not above the other windows"
+    shell_window_on_top "$popup_title" 2>"$work/top.err" || fault "the popup window is not on top: $(cat "$work/top.err")"
     stop_orvane
     export ORVANE_NOTIFICATIONS=1
     start_orvane
@@ -165,7 +175,7 @@ check_click_opens_details() {
     local id
     id=$(notification_of "Scan One" | awk '{print $1}')
     [ -n "$id" ] || fault "no notification to click" || return 1
-    shell_click_notification "$id" || fault "the click on the notification did not go through" || return 1
+    shell_click_notification "$id" || { [ -s "$work/cannot" ] && return 1; } || fault "the click on the notification did not go through" || return 1
     wait_for 15 has_window_titled "$details_title" || fault "clicking the notification did not open the details" || return 1
     sleep 0.3
     shell_shot details
@@ -224,7 +234,7 @@ check_menu_exit() {
 # A tray host that comes after the start gets the icon; the viewer comes back when it goes.
 check_late_host() {
     stop_orvane
-    shell_host_off || fault "could not take the tray host away" || return 1
+    shell_host_off 2>"$work/host.err" || { [ -s "$work/cannot" ] && return 1; } || fault "could not take the tray host away: $(cat "$work/host.err")" || return 1
     wait_for 15 no_icon || fault "an icon stayed after the host went away" || return 1
     start_orvane
     wait_for 30 has_window_titled "$viewer_title" || fault "no viewer window without a tray host" || return 1
