@@ -109,6 +109,11 @@ shell_window_on_top() {
     done | tail -1)
     [ "$top" = "$id" ] || { echo "below the program's window \"$(xdotool getwindowname "$top")\"" >&2; return 1; }
 }
+shell_window_focused() {
+    local id
+    id=$(timeout 5 xdotool search --onlyvisible --pid "$orvane_pid" --name "$1" 2>/dev/null | head -1)
+    [ -n "$id" ] && [ "$(xdotool getactivewindow 2>/dev/null)" = "$id" ]
+}
 shell_shot() {
     if [ "$session" = x11 ]; then
         import -window root "$work/shots/$variant-$1.png"

@@ -7,6 +7,7 @@
 #   shell_menu_entry LABEL      open the tray menu and choose LABEL, as a user does
 #   shell_host_off, shell_host_on   take the tray host away / bring it back during the run
 #   shell_window_on_top TITLE   (only where popup_windows=yes) the window is above the others
+#   shell_window_focused TITLE  (only where popup_windows=yes) the window has the keyboard focus
 # Needs $root, $build, $work, $variant. Results go to $work/results, figures to $work/figures.
 
 app_id=com.brantel.Orvane
@@ -152,6 +153,7 @@ check_popup_window() {
     sleep 0.5
     shell_shot popup
     shell_window_on_top "$popup_title" 2>"$work/top.err" || fault "the popup window is not on top: $(cat "$work/top.err")"
+    ! shell_window_focused "$popup_title" || fault "the popup window took the keyboard focus"
     stop_orvane
     export ORVANE_NOTIFICATIONS=1
     start_orvane
