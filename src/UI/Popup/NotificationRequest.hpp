@@ -26,6 +26,10 @@ public:
     NotificationRequest(const MachineEvent::PopupPresenter::Request& request, const EventThumbnail& thumbnail,
                         const QStringList& capabilities);
 
+    // A button text as a notification shows it: servers show access-key marks literally, so
+    // "Pre&view" becomes "Preview", "イベント履歴(&L)..." becomes "イベント履歴..." and "&&" one "&".
+    static QString Label(QString text);
+
     const QString& GetSummary() const;
     const QString& GetBody() const;
     // Pairs of key and label, as Notify takes them.
