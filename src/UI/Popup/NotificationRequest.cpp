@@ -35,10 +35,9 @@ QVariant ImageData(const QImage& picture)
 
 // Servers render markup in the body whether they advertise it or not (dunst does without saying so);
 // only what starts markup is escaped, so a server that shows the text as it is shows little noise.
-QString Escaped(const std::wstring& text)
+QString Escaped(QString text)
 {
-    return FromWide(text)
-        .replace(QLatin1Char('&'), QStringLiteral("&amp;"))
+    return text.replace(QLatin1Char('&'), QStringLiteral("&amp;"))
         .replace(QLatin1Char('<'), QStringLiteral("&lt;"))
         .replace(QLatin1Char('>'), QStringLiteral("&gt;"));
 }
@@ -57,8 +56,8 @@ NotificationRequest::NotificationRequest(const MachineEvent::PopupPresenter::Req
     const MonitoredEntry::EventProperty& property = event.GetEventProperty();
     m_summary
         = QStringLiteral("%1 - %2").arg(FromWide(property.GetCategory()), FromWide(DeviceDisplayName(event.GetMFP())));
-    m_body = QStringList {Escaped(AccountDisplayName(event.GetUser())), Escaped(property.GetInfo()),
-                          Escaped(Utility::EventTimeText(property.GetTime()))}
+    m_body = QStringList {Escaped(FromWide(AccountDisplayName(event.GetUser()))), Escaped(FromWide(property.GetInfo())),
+                          Escaped(FromWide(Utility::EventTimeText(property.GetTime())))}
                  .join(QLatin1Char('\n'));
     if (capabilities.contains(QStringLiteral("actions"))) {
         m_actions << Action(Details, Id::Detail) << Action(Viewer, Id::MenuEventLog);
@@ -127,6 +126,14 @@ QVariantList NotificationRequest::Arguments() const
 {
     return {Text(Id::ApplicationTitle),   0u, ApplicationId(), m_summary, m_body, m_actions, m_hints,
             static_cast<int>(m_eraseTime)};
+}
+
+QVariantList NotificationRequest::Notice(const QString& summary, const QString& body)
+{
+    const QVariantMap hints {{QStringLiteral("desktop-entry"), ApplicationId()},
+                             {QStringLiteral("transient"), true},
+                             {QStringLiteral("urgency"), QVariant::fromValue(static_cast<uchar>(0))}};
+    return {Text(Id::ApplicationTitle), 0u, ApplicationId(), summary, Escaped(body), QStringList(), hints, -1};
 }
 
 } // namespace Orvane::UI

@@ -42,6 +42,8 @@ public:
 
     // The arguments of org.freedesktop.Notifications.Notify.
     QVariantList Arguments() const;
+    // Notify's arguments for a short notice without actions that leaves no trace in the message list.
+    static QVariantList Notice(const QString& summary, const QString& body);
 
 private:
     QString m_summary;

@@ -7,11 +7,13 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QSystemTrayIcon>
 
 #include <iostream>
+#include <utility>
 
 namespace Orvane::UI {
 
@@ -27,9 +29,9 @@ bool HasStatusNotifierHost(const QDBusConnection& bus)
 {
     if (!bus.isConnected() || !bus.interface()->isServiceRegistered(WatcherService))
         return false;
-    QDBusMessage get = QDBusMessage::createMethodCall(WatcherService, QStringLiteral("/StatusNotifierWatcher"),
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
+    QDBusMessage get
+        = QDBusMessage::createMethodCall(WatcherService, QStringLiteral("/StatusNotifierWatcher"),
+                                         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << WatcherService << QStringLiteral("IsStatusNotifierHostRegistered");
     const QDBusMessage reply = bus.call(get, QDBus::Block, WatcherTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
@@ -77,8 +79,8 @@ struct Desktop::Pimpl
     TrayKind trayKind = FindTrayKind();
     QString server = QStringLiteral("(asking)");
     QStringList capabilities;
-    bool serverAnswered = false;
-    int unanswered = 2;
+    int unanswered = 0;
+    bool written = false;
     bool verbose = false;
 };
 
@@ -87,34 +89,35 @@ void Desktop::Pimpl::AskNotificationServer(Desktop& desktop)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         server = QStringLiteral("none (no session bus)");
-        unanswered = 0;
         return;
     }
+    unanswered += 2;
     // Servers started on demand may take a while; nothing waits for them.
     auto* info = new QDBusPendingCallWatcher(bus.asyncCall(NotificationsCall(QStringLiteral("GetServerInformation"))),
                                              &desktop);
-    QObject::connect(info, &QDBusPendingCallWatcher::finished, &desktop, [this, &desktop](QDBusPendingCallWatcher* call) {
-        const QDBusPendingReply<QString, QString, QString, QString> reply = *call;
-        serverAnswered = !reply.isError();
-        server = reply.isError() ? QStringLiteral("none")
-                                 : QStringLiteral("%1 %2 (%3)").arg(reply.argumentAt<0>(), reply.argumentAt<2>(),
-                                                                    reply.argumentAt<1>());
-        call->deleteLater();
-        Answered(desktop);
-    });
-    auto* caps = new QDBusPendingCallWatcher(bus.asyncCall(NotificationsCall(QStringLiteral("GetCapabilities"))),
-                                             &desktop);
-    QObject::connect(caps, &QDBusPendingCallWatcher::finished, &desktop, [this, &desktop](QDBusPendingCallWatcher* call) {
-        const QDBusPendingReply<QStringList> reply = *call;
-        capabilities = reply.isError() ? QStringList() : reply.value();
-        call->deleteLater();
-        Answered(desktop);
-    });
+    QObject::connect(
+        info, &QDBusPendingCallWatcher::finished, &desktop, [this, &desktop](QDBusPendingCallWatcher* call) {
+            const QDBusPendingReply<QString, QString, QString, QString> reply = *call;
+            server = reply.isError()
+                ? QStringLiteral("none")
+                : QStringLiteral("%1 %2 (%3)").arg(reply.argumentAt<0>(), reply.argumentAt<2>(), reply.argumentAt<1>());
+            call->deleteLater();
+            Answered(desktop);
+        });
+    auto* caps
+        = new QDBusPendingCallWatcher(bus.asyncCall(NotificationsCall(QStringLiteral("GetCapabilities"))), &desktop);
+    QObject::connect(caps, &QDBusPendingCallWatcher::finished, &desktop,
+                     [this, &desktop](QDBusPendingCallWatcher* call) {
+                         const QDBusPendingReply<QStringList> reply = *call;
+                         capabilities = reply.isError() ? QStringList() : reply.value();
+                         call->deleteLater();
+                         Answered(desktop);
+                     });
 }
 
 void Desktop::Pimpl::Answered(Desktop& desktop)
 {
-    if (--unanswered == 0)
+    if (--unanswered == 0 && !std::exchange(written, true))
         Write();
     emit desktop.FactsChanged();
 }
@@ -143,6 +146,10 @@ Desktop::Desktop(QObject* parent)
     , m_pimpl(std::make_unique<Pimpl>())
 {
     m_pimpl->AskNotificationServer(*this);
+    // A server that starts, restarts or goes during the run: what it can do is asked anew.
+    auto* owner = new QDBusServiceWatcher(NotificationsService, QDBusConnection::sessionBus(),
+                                          QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(owner, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] { m_pimpl->AskNotificationServer(*this); });
 }
 
 Desktop::~Desktop() = default;
@@ -162,15 +169,19 @@ bool Desktop::HasTray() const
     return m_pimpl->trayKind != TrayKind::None;
 }
 
+// Under a Wayland session Qt may still run on Xwayland (without its Wayland plugin): windows can
+// neither be placed nor kept above the native ones there either.
 bool Desktop::CanPlaceWindows() const
 {
-    return !m_pimpl->platform.startsWith(QStringLiteral("wayland"));
+    return !m_pimpl->platform.startsWith(QStringLiteral("wayland"))
+        && qEnvironmentVariable("XDG_SESSION_TYPE") != QStringLiteral("wayland")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 bool Desktop::UsesNotifications() const
 {
     const bool asked = qEnvironmentVariable("ORVANE_NOTIFICATIONS") == QStringLiteral("1");
-    return m_pimpl->serverAnswered && (asked || !CanPlaceWindows());
+    return QDBusConnection::sessionBus().isConnected() && (asked || !CanPlaceWindows());
 }
 
 QStringList Desktop::GetNotificationCapabilities() const
@@ -186,7 +197,7 @@ Desktop::Facts Desktop::GetFacts() const
 void Desktop::SetVerbose(bool verbose)
 {
     m_pimpl->verbose = verbose;
-    if (m_pimpl->unanswered == 0)
+    if (m_pimpl->unanswered == 0 && !std::exchange(m_pimpl->written, true))
         m_pimpl->Write();
 }
 
