@@ -11,6 +11,7 @@
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <iostream>
 #include <utility>
@@ -23,6 +24,7 @@ const QString NotificationsService = QStringLiteral("org.freedesktop.Notificatio
 const QString NotificationsPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 constexpr int WatcherTimeoutMs = 250;
+constexpr int TrayCheckMs = 3000;
 
 // Qt asks the same question once per process and keeps the answer; so do we.
 bool HasStatusNotifierHost(const QDBusConnection& bus)
@@ -72,6 +74,7 @@ struct Desktop::Pimpl
     void AskNotificationServer(Desktop& desktop);
     void Answered(Desktop& desktop);
     void Write() const;
+    void FollowTray(Desktop& desktop);
     Facts GetFacts() const;
 
     std::unique_ptr<SystemTrayIcon> tray = std::make_unique<SystemTrayIcon>();
@@ -82,6 +85,7 @@ struct Desktop::Pimpl
     int unanswered = 0;
     bool written = false;
     bool verbose = false;
+    QTimer trayCheck;
 };
 
 void Desktop::Pimpl::AskNotificationServer(Desktop& desktop)
@@ -122,6 +126,22 @@ void Desktop::Pimpl::Answered(Desktop& desktop)
     emit desktop.FactsChanged();
 }
 
+// Qt re-docks an XEmbed icon by itself when a tray comes or goes on X11; the run follows it too.
+// A StatusNotifierItem host that comes later cannot be used: Qt decides on it once per process.
+void Desktop::Pimpl::FollowTray(Desktop& desktop)
+{
+    const bool x11 = platform == QStringLiteral("xcb");
+    tray->SetMenuOnRequest(trayKind == TrayKind::StatusNotifierItem);
+    tray->SetUsable(trayKind != TrayKind::None || x11);
+    if (!x11 || trayKind == TrayKind::StatusNotifierItem)
+        return;
+    // Qt's own notice of a tray's change is not public: the tray's presence is looked at now and
+    // then (a cached X11 answer; no round trip to the device or the network).
+    trayCheck.setInterval(TrayCheckMs);
+    QObject::connect(&trayCheck, &QTimer::timeout, &desktop, &Desktop::OnTrayWindowChanged);
+    trayCheck.start();
+}
+
 Desktop::Facts Desktop::Pimpl::GetFacts() const
 {
     Facts facts {{QStringLiteral("Platform"), platform},
@@ -146,6 +166,7 @@ Desktop::Desktop(QObject* parent)
     , m_pimpl(std::make_unique<Pimpl>())
 {
     m_pimpl->AskNotificationServer(*this);
+    m_pimpl->FollowTray(*this);
     // A server that starts, restarts or goes during the run: what it can do is asked anew.
     auto* owner = new QDBusServiceWatcher(NotificationsService, QDBusConnection::sessionBus(),
                                           QDBusServiceWatcher::WatchForOwnerChange, this);
@@ -153,6 +174,16 @@ Desktop::Desktop(QObject* parent)
 }
 
 Desktop::~Desktop() = default;
+
+void Desktop::OnTrayWindowChanged()
+{
+    const TrayKind kind = QSystemTrayIcon::isSystemTrayAvailable() ? TrayKind::XEmbed : TrayKind::None;
+    if (kind == m_pimpl->trayKind)
+        return;
+    m_pimpl->trayKind = kind;
+    emit TrayChanged();
+    emit FactsChanged();
+}
 
 SystemTrayIcon& Desktop::GetTray() const
 {

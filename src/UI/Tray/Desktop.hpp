@@ -45,6 +45,11 @@ public:
 
 signals:
     void FactsChanged();
+    // A tray came or went during the run (HasTray tells which).
+    void TrayChanged();
+
+private slots:
+    void OnTrayWindowChanged();
 
 private:
     struct Pimpl;
