@@ -16,6 +16,7 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include <atomic>
 #include <future>
 #include <mutex>
 
@@ -79,6 +80,9 @@ public:
             QDBusConnection::disconnectFromBus(m_name);
     }
 
+    // A server that hangs: it keeps its name and answers nothing.
+    void Hang() { m_hanging = true; }
+
     void Send(const QString& signal, const QVariantList& arguments)
     {
         QDBusMessage message = QDBusMessage::createSignal(Path, Service, signal);
@@ -101,6 +105,8 @@ public:
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_hanging)
+            return true;
         QVariantList answer;
         if (message.member() == QStringLiteral("Notify")) {
             m_notified.push_back(message.arguments());
@@ -116,6 +122,7 @@ public:
 private:
     const QString m_name;
     bool m_running = true;
+    std::atomic<bool> m_hanging {false};
     mutable std::mutex m_mutex;
     std::vector<QVariantList> m_notified;
     std::vector<uint> m_closed;
@@ -144,8 +151,10 @@ protected:
     {
         const Presenter::Request shown = request(n);
         auto result = std::async(std::launch::async, [this, shown] { return presenter.Show(shown); });
-        EXPECT_TRUE(
-            waitWithEvents([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        // The deadline lies beyond the program's time-out for a server that hangs.
+        EXPECT_TRUE(waitWithEvents(
+            [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+            std::chrono::seconds(20)));
         return result.get();
     }
 
@@ -230,6 +239,14 @@ TEST_F(NotificationSurfaceTest, AServerThatGoesTakesItsNotificationsAndTheNextGo
     ASSERT_TRUE(waitWithEvents([&] { return !detailsOpened.empty(); }));
     EXPECT_EQ(eventIDs[2], detailsOpened[0]);
     EXPECT_EQ(1u, windowsOpened.size());
+}
+
+TEST_F(NotificationSurfaceTest, AServerThatHangsHoldsThePopupThreadOnlyUntilTheTimeOutThenAWindowShowsIt)
+{
+    FakeServer server(bus.Address(), QStringLiteral("server"));
+    server.Hang();
+    show(0); // returns: the wait is bounded
+    EXPECT_EQ(std::vector<MonitoredEntry::Event::ID> {eventIDs[0]}, windowsOpened);
 }
 
 } // namespace
