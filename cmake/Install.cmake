@@ -21,13 +21,15 @@ configure_file(${ORVANE_DATA}/man/orvane.1 ${PROJECT_BINARY_DIR}/man/orvane.1 @O
 install(FILES ${PROJECT_BINARY_DIR}/man/orvane.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The application icon: the SVG, and PNGs rendered from it for desktops that want bitmaps.
+# Named by the application id, as the desktop file and the notifications name it.
 set(ORVANE_ICON_SVG ${PROJECT_SOURCE_DIR}/src/UI/resources/icons/orvane.svg)
-install(FILES ${ORVANE_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${ORVANE_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+    RENAME ${ORVANE_APP_ID}.svg)
 find_program(RSVG_CONVERT rsvg-convert)
 find_program(IMAGEMAGICK_CONVERT convert)
 set(icon_files)
 foreach(size 16 22 24 32 48 64 128 256)
-    set(png ${PROJECT_BINARY_DIR}/icons/${size}x${size}/orvane.png)
+    set(png ${PROJECT_BINARY_DIR}/icons/${size}x${size}/${ORVANE_APP_ID}.png)
     if(RSVG_CONVERT)
         set(render ${RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${ORVANE_ICON_SVG})
     elseif(IMAGEMAGICK_CONVERT)

@@ -47,6 +47,7 @@ struct MainFrame::Pimpl
     std::unique_ptr<QWidget> MakeEventLog();
     void OpenEventDetails(const MachineEvent::Event& event, const EventLogDlg::EventKey& key, QWidget* parent);
     void EventLogClosed();
+    void TrayChanged();
 
     MainFrame& frame;
     SingleInstance& instance;
@@ -142,10 +143,9 @@ std::unique_ptr<QWidget> MainFrame::Pimpl::MakeEventLog()
             },
             Qt::QueuedConnection);
     };
-    auto viewer = std::make_unique<EventLogDlg>(
-        serializer.GetEntryManager(), hooks,
-        // Without a tray the viewer is the program's window and offers what the tray menu would.
-        desktop.HasTray() ? QList<QAction*>() : menu->GetWindowActions());
+    auto viewer = std::make_unique<EventLogDlg>(serializer.GetEntryManager(), hooks, menu->GetWindowActions());
+    // Without a tray the viewer is the program's window and offers what the tray menu would.
+    viewer->ShowExtraActions(!desktop.HasTray());
     QObject::connect(viewer.get(), &QObject::destroyed, &frame, [this] { EventLogClosed(); });
     return viewer;
 }
@@ -164,6 +164,18 @@ void MainFrame::Pimpl::OpenEventDetails(const MachineEvent::Event& event, const 
         frame.OpenEventLog();
 }
 
+// A tray that comes takes the program's menu from the viewer; one that goes leaves the viewer as
+// the program's window.
+void MainFrame::Pimpl::TrayChanged()
+{
+    if (closing)
+        return;
+    if (auto* viewer = dynamic_cast<EventLogDlg*>(eventLog.Get()))
+        viewer->ShowExtraActions(!desktop.HasTray());
+    if (!desktop.HasTray())
+        frame.OpenEventLog();
+}
+
 void MainFrame::Pimpl::EventLogClosed()
 {
     if (desktop.HasTray() || closing || backgroundNoticeShown)
@@ -177,6 +189,7 @@ MainFrame::MainFrame(SingleInstance& instance, Desktop& desktop)
 {
     connect(&m_pimpl->saveTimer, &QTimer::timeout, this, [this] { m_pimpl->SaveNow(); });
     connect(&desktop.GetTray(), &SystemTrayIcon::Activated, this, &MainFrame::OpenEventLog);
+    connect(&desktop, &Desktop::TrayChanged, this, [this] { m_pimpl->TrayChanged(); });
 }
 
 MainFrame::~MainFrame()

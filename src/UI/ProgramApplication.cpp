@@ -21,6 +21,11 @@ std::vector<char*> ArgumentsFor(int argc, const char* const argv[])
 
 } // namespace
 
+QString ApplicationId()
+{
+    return QStringLiteral("com.brantel.Orvane");
+}
+
 struct ProgramApplication::Pimpl
 {
     Pimpl(int count, const char* const values[])
@@ -37,8 +42,11 @@ struct ProgramApplication::Pimpl
 ProgramApplication::ProgramApplication(int argc, const char* const argv[])
     : m_pimpl(std::make_unique<Pimpl>(argc, argv))
 {
-    QApplication::setApplicationName(QStringLiteral("Orvane"));
-    QApplication::setDesktopFileName(QStringLiteral("orvane"));
+    // The name is the X11 class (and the tray item's id), the desktop file name the Wayland app id:
+    // both are the id the desktop file is installed under, so shells match windows to it.
+    QApplication::setApplicationName(ApplicationId());
+    QApplication::setApplicationDisplayName(QStringLiteral("Orvane"));
+    QApplication::setDesktopFileName(ApplicationId());
     QApplication::setWindowIcon(ApplicationIcon());
 }
 

@@ -124,6 +124,8 @@ constexpr std::uint32_t Certificate = 1110;
 constexpr std::uint32_t NoCertificate = 1111;
 constexpr std::uint32_t ForgetCertificate = 1112;
 constexpr std::uint32_t CertificateAuthority = 1113;
+// The notice that a print asked for from a notification reached the device.
+constexpr std::uint32_t PrintRequested = 1140;
 
 // What the About box tells of the desktop session, and the unit of a count of one.
 constexpr std::uint32_t DesktopSession = 1200;

@@ -127,6 +127,7 @@ const Text Table[] = {
     {Id::NoCertificate, L"(記録なし)"},
     {Id::ForgetCertificate, L"証明書を破棄(&F)"},
     {Id::CertificateAuthority, L"認証局による検証"},
+    {Id::PrintRequested, L"印刷を要求しました"},
     {Id::DesktopSession, L"デスクトップ セッション"},
     {Id::SessionPlatform, L"プラットフォーム"},
     {Id::SessionTray, L"トレイ"},

@@ -158,9 +158,13 @@ void DocumentActions::Report(Outcome outcome, QWidget* parent)
     }
 }
 
-void DocumentActions::Start(Action action, QObject& context) const
+void DocumentActions::Start(Action action, QObject& context, std::function<void(Outcome)> done) const
 {
-    DeviceJob::Start(context, Work(action), [](JobResult<Outcome>& outcome) { Report(outcome.Get(), nullptr); });
+    DeviceJob::Start(context, Work(action), [done = std::move(done)](JobResult<Outcome>& outcome) {
+        Report(outcome.Get(), nullptr);
+        if (done)
+            done(outcome.Get());
+    });
 }
 
 } // namespace Orvane::UI

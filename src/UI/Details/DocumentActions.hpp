@@ -35,8 +35,9 @@ public:
     static void Report(Outcome outcome, QWidget* parent);
 
     // For callers without a window of their own (a notification's actions): runs the action as a
-    // device job and reports its outcome without a parent, unless context has gone by then.
-    void Start(Action action, QObject& context) const;
+    // device job and reports its outcome without a parent, then tells done (UI thread), unless
+    // context has gone by then.
+    void Start(Action action, QObject& context, std::function<void(Outcome)> done = {}) const;
 
 private:
     struct Pimpl;

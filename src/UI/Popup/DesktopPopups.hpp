@@ -2,6 +2,7 @@
 
 #include "UI/Popup/NotificationSurface.hpp"
 
+#include <functional>
 #include <memory>
 
 namespace Orvane::UI {
@@ -10,12 +11,15 @@ class Desktop;
 
 // Chooses for each popup how it is shown, as the desktop allows: a notification where windows
 // cannot place themselves or the user asks for notifications, and a notification server answers;
-// the popup window otherwise.
+// the popup window otherwise, and for a notification no server took. Where windows cannot be
+// placed the popup window takes no focus either.
 class DesktopPopups : public UiThreadPresenter::Surface
 {
 public:
+    using OpenDetails = std::function<void(const MachineEvent::PopupPresenter::Request& request)>;
+
     // The desktop must outlive this object.
-    DesktopPopups(const Desktop& desktop, NotificationSurface::OpenDetails openDetails);
+    DesktopPopups(const Desktop& desktop, OpenDetails openDetails);
     ~DesktopPopups() override;
 
     void Open(const MachineEvent::PopupPresenter::Request& request, const EventThumbnail& thumbnail,

@@ -3,10 +3,12 @@
 #include "MonitoredEntry/EntryManager.hpp"
 #include "UI/Common/DisplayNames.hpp"
 #include "UI/Common/Texts.hpp"
+#include "UI/ProgramApplication.hpp"
 #include "Utility/EventTimeText.hpp"
 #include "Utility/StringId.hpp"
 
 #include <QDBusArgument>
+#include <QRegularExpression>
 
 namespace Orvane::UI {
 
@@ -31,9 +33,18 @@ QVariant ImageData(const QImage& picture)
     return QVariant::fromValue(image);
 }
 
-QString Escaped(const std::wstring& text, bool markup)
+// Servers render markup in the body whether they advertise it or not (dunst does without saying so);
+// only what starts markup is escaped, so a server that shows the text as it is shows little noise.
+QString Escaped(QString text)
 {
-    return markup ? FromWide(text).toHtmlEscaped() : FromWide(text);
+    return text.replace(QLatin1Char('&'), QStringLiteral("&amp;"))
+        .replace(QLatin1Char('<'), QStringLiteral("&lt;"))
+        .replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+}
+
+QStringList Action(const QString& key, std::uint32_t textId)
+{
+    return {key, NotificationRequest::Label(Text(textId))};
 }
 
 } // namespace
@@ -45,19 +56,20 @@ NotificationRequest::NotificationRequest(const MachineEvent::PopupPresenter::Req
     const MonitoredEntry::EventProperty& property = event.GetEventProperty();
     m_summary
         = QStringLiteral("%1 - %2").arg(FromWide(property.GetCategory()), FromWide(DeviceDisplayName(event.GetMFP())));
-    const bool markup = capabilities.contains(QStringLiteral("body-markup"));
-    m_body = QStringList {Escaped(AccountDisplayName(event.GetUser()), markup), Escaped(property.GetInfo(), markup),
-                          Escaped(Utility::EventTimeText(property.GetTime()), markup)}
+    m_body = QStringList {Escaped(FromWide(AccountDisplayName(event.GetUser()))), Escaped(FromWide(property.GetInfo())),
+                          Escaped(FromWide(Utility::EventTimeText(property.GetTime())))}
                  .join(QLatin1Char('\n'));
     if (capabilities.contains(QStringLiteral("actions"))) {
-        m_actions << Details << Text(Id::Detail) << Viewer << Text(Id::MenuEventLog);
+        m_actions << Action(Details, Id::Detail) << Action(Viewer, Id::MenuEventLog);
         if (thumbnail.GetState() == EventThumbnail::State::Picture
             || thumbnail.GetState() == EventThumbnail::State::NoPicture)
-            m_actions << Preview << Text(Id::Preview) << Print << Text(Id::Print);
+            m_actions << Action(Preview, Id::Preview) << Action(Print, Id::Print);
     }
     if (thumbnail.GetState() == EventThumbnail::State::Picture)
         m_hints.insert(QStringLiteral("image-data"), ImageData(thumbnail.GetImage()));
     m_hints.insert(QStringLiteral("urgency"), QVariant::fromValue(static_cast<uchar>(1)));
+    // Lets the shell apply its settings for this application and show its name and icon.
+    m_hints.insert(QStringLiteral("desktop-entry"), ApplicationId());
     const MonitoredEntry::EntryManager::ScopedLock lock(request.manager);
     const MonitoredEntry::EntryDB& db = request.manager.GetDB();
     if (db.Contains(request.entryID)) {
@@ -65,6 +77,19 @@ NotificationRequest::NotificationRequest(const MachineEvent::PopupPresenter::Req
         m_eraseTime = config.GetEraseTime();
         m_markRead = config.IsEventRead();
     }
+}
+
+QString NotificationRequest::Label(QString label)
+{
+    static const QRegularExpression suffix(QStringLiteral("\\(&[^&)]\\)"));
+    label.remove(suffix);
+    QString plain;
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        if (label.at(i) == QLatin1Char('&') && i + 1 < label.size())
+            ++i;
+        plain += label.at(i);
+    }
+    return plain;
 }
 
 const QString& NotificationRequest::GetSummary() const
@@ -99,8 +124,16 @@ bool NotificationRequest::IsMarkRead() const
 
 QVariantList NotificationRequest::Arguments() const
 {
-    return {Text(Id::ApplicationTitle),   0u, QStringLiteral("orvane"), m_summary, m_body, m_actions, m_hints,
+    return {Text(Id::ApplicationTitle),   0u, ApplicationId(), m_summary, m_body, m_actions, m_hints,
             static_cast<int>(m_eraseTime)};
+}
+
+QVariantList NotificationRequest::Notice(const QString& summary, const QString& body)
+{
+    const QVariantMap hints {{QStringLiteral("desktop-entry"), ApplicationId()},
+                             {QStringLiteral("transient"), true},
+                             {QStringLiteral("urgency"), QVariant::fromValue(static_cast<uchar>(0))}};
+    return {Text(Id::ApplicationTitle), 0u, ApplicationId(), summary, Escaped(body), QStringList(), hints, -1};
 }
 
 } // namespace Orvane::UI

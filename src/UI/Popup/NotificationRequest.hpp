@@ -26,6 +26,10 @@ public:
     NotificationRequest(const MachineEvent::PopupPresenter::Request& request, const EventThumbnail& thumbnail,
                         const QStringList& capabilities);
 
+    // A button text as a notification shows it: servers show access-key marks literally, so
+    // "Pre&view" becomes "Preview", "イベント履歴(&L)..." becomes "イベント履歴..." and "&&" one "&".
+    static QString Label(QString text);
+
     const QString& GetSummary() const;
     const QString& GetBody() const;
     // Pairs of key and label, as Notify takes them.
@@ -38,6 +42,8 @@ public:
 
     // The arguments of org.freedesktop.Notifications.Notify.
     QVariantList Arguments() const;
+    // Notify's arguments for a short notice without actions that leaves no trace in the message list.
+    static QVariantList Notice(const QString& summary, const QString& body);
 
 private:
     QString m_summary;

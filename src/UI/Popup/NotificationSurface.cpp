@@ -1,23 +1,29 @@
 #include "UI/Popup/NotificationSurface.hpp"
 
+#include "UI/Common/Texts.hpp"
 #include "UI/Details/DocumentActions.hpp"
 #include "UI/Popup/NotificationRequest.hpp"
+#include "Utility/StringId.hpp"
 
-#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QTimer>
+#include <QDBusServiceWatcher>
 
+#include <map>
 #include <optional>
 
 namespace Orvane::UI {
 
 namespace {
 
+using Result = MachineEvent::PopupPresenter::Result;
+
 const QString Service = QStringLiteral("org.freedesktop.Notifications");
 const QString Path = QStringLiteral("/org/freedesktop/Notifications");
 constexpr uint ReasonDismissed = 2;
+// A server that does not answer Notify in this time is taken for none: the popup window shows it.
+constexpr int NotifyTimeoutMs = 5000;
 
 QDBusMessage Call(const QString& method)
 {
@@ -28,56 +34,69 @@ QDBusMessage Call(const QString& method)
 
 struct NotificationSurface::Pimpl
 {
-    // The notification on screen: its request, its id once the server has answered, how it ends.
-    struct Shown
+    // A notification the server has taken: its request and how its outcome is told.
+    struct Sent
     {
         MachineEvent::PopupPresenter::Request request;
         bool markRead = false;
-        std::optional<uint> id;
+        QString summary;
         Ended ended;
-        bool closeWhenKnown = false;
     };
 
-    void End(const MachineEvent::PopupPresenter::Result& result);
-    void CloseOnServer();
+    Pimpl(QDBusConnection connection, Hooks hooks)
+        : bus(std::move(connection))
+        , hooks(std::move(hooks))
+        , owner(Service, bus, QDBusServiceWatcher::WatchForOwnerChange)
+    { }
 
-    QStringList capabilities;
-    OpenDetails openDetails;
-    QTimer erase;
-    std::optional<Shown> shown;
+    void RunDocumentAction(const Sent& sent, const QString& key, QObject& context) const;
+    void TellPrinted(const Sent& sent) const;
+    void Close(uint id) const;
+
+    QDBusConnection bus;
+    Hooks hooks;
+    QDBusServiceWatcher owner;
+    std::map<uint, Sent> sent;
+    unsigned serial = 0; // the Notify being answered; a stop makes older answers stale
 };
 
-void NotificationSurface::Pimpl::End(const MachineEvent::PopupPresenter::Result& result)
+void NotificationSurface::Pimpl::RunDocumentAction(const Sent& shown, const QString& key, QObject& context) const
 {
-    if (!shown)
-        return;
-    erase.stop();
-    const Ended ended = shown->ended;
-    CloseOnServer();
-    shown.reset();
-    ended(result);
+    DocumentActions actions(shown.request.event);
+    actions.SetMarkRead(shown.markRead);
+    if (key == NotificationRequest::Preview)
+        return actions.Start(DocumentActions::Action::Preview, context);
+    // A failure is reported by the action itself.
+    actions.Start(DocumentActions::Action::Print, context, [this, shown](DocumentActions::Outcome outcome) {
+        if (outcome == DocumentActions::Outcome::Done)
+            TellPrinted(shown);
+    });
 }
 
-void NotificationSurface::Pimpl::CloseOnServer()
+// A print leaves nothing on this screen: a short notification says the device took the request.
+void NotificationSurface::Pimpl::TellPrinted(const Sent& shown) const
 {
-    if (!shown->id)
-        return;
+    QDBusMessage notify = Call(QStringLiteral("Notify"));
+    notify.setArguments(NotificationRequest::Notice(Text(Utility::StringId::PrintRequested), shown.summary));
+    bus.asyncCall(notify);
+}
+
+void NotificationSurface::Pimpl::Close(uint id) const
+{
     QDBusMessage close = Call(QStringLiteral("CloseNotification"));
-    close << *shown->id;
-    QDBusConnection::sessionBus().asyncCall(close);
+    close << id;
+    bus.asyncCall(close);
 }
 
-NotificationSurface::NotificationSurface(QStringList capabilities, OpenDetails openDetails)
-    : m_pimpl(std::make_unique<Pimpl>())
+NotificationSurface::NotificationSurface(QDBusConnection bus, Hooks hooks)
+    : m_pimpl(std::make_unique<Pimpl>(std::move(bus), std::move(hooks)))
 {
-    m_pimpl->capabilities = std::move(capabilities);
-    m_pimpl->openDetails = std::move(openDetails);
-    m_pimpl->erase.setSingleShot(true);
-    m_pimpl->erase.setTimerType(Qt::PreciseTimer);
-    connect(&m_pimpl->erase, &QTimer::timeout, this, [this] { m_pimpl->End({}); });
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.connect(Service, Path, Service, QStringLiteral("ActionInvoked"), this, SLOT(OnActionInvoked(uint, QString)));
-    bus.connect(Service, Path, Service, QStringLiteral("NotificationClosed"), this, SLOT(OnClosed(uint, uint)));
+    Pimpl& p = *m_pimpl;
+    p.bus.connect(Service, Path, Service, QStringLiteral("ActionInvoked"), this, SLOT(OnActionInvoked(uint, QString)));
+    p.bus.connect(Service, Path, Service, QStringLiteral("NotificationClosed"), this, SLOT(OnClosed(uint, uint)));
+    // A new server, or none: the old one's notifications are gone with it, unread, and its ids
+    // mean nothing to the next one.
+    connect(&p.owner, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] { m_pimpl->sent.clear(); });
 }
 
 NotificationSurface::~NotificationSurface() = default;
@@ -85,64 +104,67 @@ NotificationSurface::~NotificationSurface() = default;
 void NotificationSurface::Open(const MachineEvent::PopupPresenter::Request& request, const EventThumbnail& thumbnail,
                                Ended ended)
 {
-    const NotificationRequest notification(request, thumbnail, m_pimpl->capabilities);
-    m_pimpl->shown.emplace(Pimpl::Shown {request, notification.IsMarkRead(), std::nullopt, std::move(ended), false});
+    Pimpl& p = *m_pimpl;
+    const NotificationRequest notification(request, thumbnail, p.hooks.capabilities());
     QDBusMessage notify = Call(QStringLiteral("Notify"));
     notify.setArguments(notification.Arguments());
-    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(notify), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
-        call->deleteLater();
-        const QDBusPendingReply<uint> reply = *call;
-        if (!m_pimpl->shown || m_pimpl->shown->id)
-            return;
-        if (reply.isError())
-            return m_pimpl->End({});
-        m_pimpl->shown->id = reply.value();
-        if (m_pimpl->shown->closeWhenKnown)
-            m_pimpl->End({});
-    });
-    if (notification.GetEraseTime() > 0)
-        m_pimpl->erase.start(notification.GetEraseTime());
+    auto* watcher = new QDBusPendingCallWatcher(p.bus.asyncCall(notify, NotifyTimeoutMs), this);
+    const unsigned serial = ++p.serial;
+    Pimpl::Sent sent {request, notification.IsMarkRead(), notification.GetSummary(), std::move(ended)};
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, serial, sent, thumbnail](QDBusPendingCallWatcher* call) {
+                call->deleteLater();
+                Pimpl& pimpl = *m_pimpl;
+                const QDBusPendingReply<uint> reply = *call;
+                if (serial != pimpl.serial) { // stopped meanwhile
+                    if (!reply.isError())
+                        pimpl.Close(reply.value());
+                    return sent.ended({});
+                }
+                if (reply.isError())
+                    return pimpl.hooks.fallback(sent.request, thumbnail, sent.ended);
+                pimpl.sent.erase(reply.value()); // a server may reuse the id of one it has closed
+                pimpl.sent.emplace(reply.value(), sent);
+                sent.ended({}); // the server has it: the next one may follow
+            });
 }
 
 void NotificationSurface::CloseOpen()
 {
-    if (m_pimpl->shown && !m_pimpl->shown->id)
-        m_pimpl->shown->closeWhenKnown = true; // closed on the server once it has said which it is
-    else
-        m_pimpl->End({});
+    Pimpl& p = *m_pimpl;
+    ++p.serial;
+    for (const auto& [id, shown] : p.sent)
+        p.Close(id);
+    p.sent.clear();
 }
 
 // Servers differ in whether an action is followed by a close: the action is the end.
 void NotificationSurface::OnActionInvoked(uint id, const QString& key)
 {
-    if (!m_pimpl->shown || m_pimpl->shown->id != id)
+    const auto found = m_pimpl->sent.find(id);
+    if (found == m_pimpl->sent.end())
         return;
-    const MachineEvent::PopupPresenter::Request request = m_pimpl->shown->request;
+    const Pimpl::Sent shown = found->second;
+    m_pimpl->sent.erase(found);
     if (key == NotificationRequest::Viewer)
-        return m_pimpl->End({0, true});
+        return shown.ended({0, true});
     if (key == NotificationRequest::Preview || key == NotificationRequest::Print) {
-        const bool markRead = m_pimpl->shown->markRead;
-        m_pimpl->End({MachineEvent::PopupPresenter::ResultRead, false});
-        DocumentActions actions(request.event);
-        actions.SetMarkRead(markRead);
-        actions.Start(key == NotificationRequest::Preview ? DocumentActions::Action::Preview
-                                                          : DocumentActions::Action::Print,
-                      *this);
-        return;
+        shown.ended({MachineEvent::PopupPresenter::ResultRead, false});
+        return m_pimpl->RunDocumentAction(shown, key, *this);
     }
-    // The details mark the event read themselves, once they are shown.
-    m_pimpl->End({});
-    if (m_pimpl->openDetails)
-        m_pimpl->openDetails(request);
+    if (m_pimpl->hooks.openDetails)
+        m_pimpl->hooks.openDetails(shown.request); // marks the event read as it opens
 }
 
 void NotificationSurface::OnClosed(uint id, uint reason)
 {
-    if (!m_pimpl->shown || m_pimpl->shown->id != id)
+    const auto found = m_pimpl->sent.find(id);
+    if (found == m_pimpl->sent.end())
         return;
-    m_pimpl->shown->id.reset(); // gone on the server already
-    m_pimpl->End({reason == ReasonDismissed ? MachineEvent::PopupPresenter::ResultRead : 0, false});
+    const Pimpl::Sent shown = found->second;
+    m_pimpl->sent.erase(found);
+    if (reason == ReasonDismissed)
+        shown.ended({MachineEvent::PopupPresenter::ResultRead, false});
 }
 
 } // namespace Orvane::UI

@@ -10,11 +10,14 @@ namespace Orvane::UI {
 struct PopupWindows::Pimpl
 {
     QPointer<PopupEventDlg> window;
+    bool focusable = true;
 };
 
-PopupWindows::PopupWindows()
+PopupWindows::PopupWindows(bool focusable)
     : m_pimpl(std::make_unique<Pimpl>())
-{ }
+{
+    m_pimpl->focusable = focusable;
+}
 
 PopupWindows::~PopupWindows() = default;
 
@@ -23,6 +26,7 @@ void PopupWindows::Open(const MachineEvent::PopupPresenter::Request& request, co
 {
     auto* popup = new PopupEventDlg(request, thumbnail);
     popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setWindowFlag(Qt::WindowDoesNotAcceptFocus, !m_pimpl->focusable);
     m_pimpl->window = popup;
     QObject::connect(popup, &QDialog::finished, popup, [popup, ended](int code) {
         ended(MachineEvent::PopupPresenter::Result {code, popup->IsViewerRequested()});

@@ -10,7 +10,9 @@ namespace Orvane::UI {
 class PopupWindows : public UiThreadPresenter::Surface
 {
 public:
-    PopupWindows();
+    // focusable: false where the popup cannot be placed (Wayland): the compositor would activate it
+    // wherever it lands, and a popup must not take the keyboard from the user's work.
+    explicit PopupWindows(bool focusable = true);
     ~PopupWindows() override;
 
     void Open(const MachineEvent::PopupPresenter::Request& request, const EventThumbnail& thumbnail,

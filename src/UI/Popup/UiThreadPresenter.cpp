@@ -1,5 +1,7 @@
 #include "UI/Popup/UiThreadPresenter.hpp"
 
+#include "MonitoredEntry/EntryEdits.hpp"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -7,6 +9,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 
 namespace Orvane::UI {
 
@@ -14,6 +17,8 @@ struct UiThreadPresenter::Pimpl : std::enable_shared_from_this<Pimpl>
 {
     void Open(const Request& request, const EventThumbnail& thumbnail, unsigned ticket);
     void Ended(unsigned ticket, const Result& result);
+    // The user's answer to a popup that no longer holds the next one back (a notification).
+    void AnsweredLater(const Request& request, const Result& result);
     // Runs on the UI thread later, unless the presenter has gone by then.
     void Post(std::function<void(Pimpl&)> work);
 
@@ -25,6 +30,7 @@ struct UiThreadPresenter::Pimpl : std::enable_shared_from_this<Pimpl>
     bool closed = false;
     unsigned ticket = 0; // the request being shown; a late popup of an older one is not opened
     bool ended = false;
+    bool discardWaiting = false; // the viewer was asked for from an older popup
     Result result;
 };
 
@@ -48,10 +54,30 @@ void UiThreadPresenter::Pimpl::Open(const Request& request, const EventThumbnail
             return;
     }
     std::weak_ptr<Pimpl> self = shared_from_this();
-    surface->Open(request, thumbnail, [self, shown](const Result& outcome) {
-        if (const auto pimpl = self.lock())
+    auto first = std::make_shared<bool>(true);
+    surface->Open(request, thumbnail, [self, shown, first, request](const Result& outcome) {
+        const auto pimpl = self.lock();
+        if (!pimpl)
+            return;
+        if (std::exchange(*first, false))
             pimpl->Ended(shown, outcome);
+        else
+            pimpl->AnsweredLater(request, outcome);
     });
+}
+
+void UiThreadPresenter::Pimpl::AnsweredLater(const Request& request, const Result& outcome)
+{
+    if (outcome.code == ResultRead)
+        MonitoredEntry::EntryEdits(request.manager).MarkRead(request.entryID, request.eventID);
+    if (!outcome.viewerRequested)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        discardWaiting = true;
+    }
+    if (openViewer)
+        openViewer();
 }
 
 void UiThreadPresenter::Pimpl::Ended(unsigned shown, const Result& outcome)
@@ -90,6 +116,9 @@ UiThreadPresenter::Result UiThreadPresenter::Show(const Request& request)
     std::unique_lock<std::mutex> lock(m_pimpl->mutex);
     if (m_pimpl->closed || !m_pimpl->ui)
         return {};
+    // The viewer the user opened from an earlier popup shows this one and those behind it.
+    if (std::exchange(m_pimpl->discardWaiting, false))
+        return {0, true};
     const unsigned shown = ++m_pimpl->ticket;
     m_pimpl->ended = false;
     m_pimpl->Post([request, thumbnail, shown](Pimpl& pimpl) { pimpl.Open(request, thumbnail, shown); });

@@ -24,7 +24,10 @@ public:
     public:
         using Ended = std::function<void(const Result& result)>;
         virtual ~Surface() = default;
-        // Shows the popup; ended is called once when it is gone, whatever ended it.
+        // Shows the popup; ended is called once it no longer holds the next one back: it is gone,
+        // whatever ended it, or a server has taken it. An answer of the user that comes after that
+        // calls ended again: "read" marks the event read, the viewer opens the viewer and discards
+        // the popups still waiting.
         virtual void Open(const Request& request, const EventThumbnail& thumbnail, Ended ended) = 0;
         virtual void CloseOpen() = 0;
     };

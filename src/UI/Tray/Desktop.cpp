@@ -7,11 +7,14 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <iostream>
+#include <utility>
 
 namespace Orvane::UI {
 
@@ -21,15 +24,16 @@ const QString NotificationsService = QStringLiteral("org.freedesktop.Notificatio
 const QString NotificationsPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 constexpr int WatcherTimeoutMs = 250;
+constexpr int TrayCheckMs = 3000;
 
 // Qt asks the same question once per process and keeps the answer; so do we.
 bool HasStatusNotifierHost(const QDBusConnection& bus)
 {
     if (!bus.isConnected() || !bus.interface()->isServiceRegistered(WatcherService))
         return false;
-    QDBusMessage get = QDBusMessage::createMethodCall(WatcherService, QStringLiteral("/StatusNotifierWatcher"),
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
+    QDBusMessage get
+        = QDBusMessage::createMethodCall(WatcherService, QStringLiteral("/StatusNotifierWatcher"),
+                                         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << WatcherService << QStringLiteral("IsStatusNotifierHostRegistered");
     const QDBusMessage reply = bus.call(get, QDBus::Block, WatcherTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
@@ -70,6 +74,7 @@ struct Desktop::Pimpl
     void AskNotificationServer(Desktop& desktop);
     void Answered(Desktop& desktop);
     void Write() const;
+    void FollowTray(Desktop& desktop);
     Facts GetFacts() const;
 
     std::unique_ptr<SystemTrayIcon> tray = std::make_unique<SystemTrayIcon>();
@@ -77,9 +82,10 @@ struct Desktop::Pimpl
     TrayKind trayKind = FindTrayKind();
     QString server = QStringLiteral("(asking)");
     QStringList capabilities;
-    bool serverAnswered = false;
-    int unanswered = 2;
+    int unanswered = 0;
+    bool written = false;
     bool verbose = false;
+    QTimer trayCheck;
 };
 
 void Desktop::Pimpl::AskNotificationServer(Desktop& desktop)
@@ -87,36 +93,53 @@ void Desktop::Pimpl::AskNotificationServer(Desktop& desktop)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         server = QStringLiteral("none (no session bus)");
-        unanswered = 0;
         return;
     }
+    unanswered += 2;
     // Servers started on demand may take a while; nothing waits for them.
     auto* info = new QDBusPendingCallWatcher(bus.asyncCall(NotificationsCall(QStringLiteral("GetServerInformation"))),
                                              &desktop);
-    QObject::connect(info, &QDBusPendingCallWatcher::finished, &desktop, [this, &desktop](QDBusPendingCallWatcher* call) {
-        const QDBusPendingReply<QString, QString, QString, QString> reply = *call;
-        serverAnswered = !reply.isError();
-        server = reply.isError() ? QStringLiteral("none")
-                                 : QStringLiteral("%1 %2 (%3)").arg(reply.argumentAt<0>(), reply.argumentAt<2>(),
-                                                                    reply.argumentAt<1>());
-        call->deleteLater();
-        Answered(desktop);
-    });
-    auto* caps = new QDBusPendingCallWatcher(bus.asyncCall(NotificationsCall(QStringLiteral("GetCapabilities"))),
-                                             &desktop);
-    QObject::connect(caps, &QDBusPendingCallWatcher::finished, &desktop, [this, &desktop](QDBusPendingCallWatcher* call) {
-        const QDBusPendingReply<QStringList> reply = *call;
-        capabilities = reply.isError() ? QStringList() : reply.value();
-        call->deleteLater();
-        Answered(desktop);
-    });
+    QObject::connect(
+        info, &QDBusPendingCallWatcher::finished, &desktop, [this, &desktop](QDBusPendingCallWatcher* call) {
+            const QDBusPendingReply<QString, QString, QString, QString> reply = *call;
+            server = reply.isError()
+                ? QStringLiteral("none")
+                : QStringLiteral("%1 %2 (%3)").arg(reply.argumentAt<0>(), reply.argumentAt<2>(), reply.argumentAt<1>());
+            call->deleteLater();
+            Answered(desktop);
+        });
+    auto* caps
+        = new QDBusPendingCallWatcher(bus.asyncCall(NotificationsCall(QStringLiteral("GetCapabilities"))), &desktop);
+    QObject::connect(caps, &QDBusPendingCallWatcher::finished, &desktop,
+                     [this, &desktop](QDBusPendingCallWatcher* call) {
+                         const QDBusPendingReply<QStringList> reply = *call;
+                         capabilities = reply.isError() ? QStringList() : reply.value();
+                         call->deleteLater();
+                         Answered(desktop);
+                     });
 }
 
 void Desktop::Pimpl::Answered(Desktop& desktop)
 {
-    if (--unanswered == 0)
+    if (--unanswered == 0 && !std::exchange(written, true))
         Write();
     emit desktop.FactsChanged();
+}
+
+// Qt re-docks an XEmbed icon by itself when a tray comes or goes on X11; the run follows it too.
+// A StatusNotifierItem host that comes later cannot be used: Qt decides on it once per process.
+void Desktop::Pimpl::FollowTray(Desktop& desktop)
+{
+    const bool x11 = platform == QStringLiteral("xcb");
+    tray->SetMenuOnRequest(trayKind == TrayKind::StatusNotifierItem);
+    tray->SetUsable(trayKind != TrayKind::None || x11);
+    if (!x11 || trayKind == TrayKind::StatusNotifierItem)
+        return;
+    // Qt's own notice of a tray's change is not public: the tray's presence is looked at now and
+    // then (a cached X11 answer; no round trip to the device or the network).
+    trayCheck.setInterval(TrayCheckMs);
+    QObject::connect(&trayCheck, &QTimer::timeout, &desktop, &Desktop::OnTrayWindowChanged);
+    trayCheck.start();
 }
 
 Desktop::Facts Desktop::Pimpl::GetFacts() const
@@ -143,9 +166,24 @@ Desktop::Desktop(QObject* parent)
     , m_pimpl(std::make_unique<Pimpl>())
 {
     m_pimpl->AskNotificationServer(*this);
+    m_pimpl->FollowTray(*this);
+    // A server that starts, restarts or goes during the run: what it can do is asked anew.
+    auto* owner = new QDBusServiceWatcher(NotificationsService, QDBusConnection::sessionBus(),
+                                          QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(owner, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] { m_pimpl->AskNotificationServer(*this); });
 }
 
 Desktop::~Desktop() = default;
+
+void Desktop::OnTrayWindowChanged()
+{
+    const TrayKind kind = QSystemTrayIcon::isSystemTrayAvailable() ? TrayKind::XEmbed : TrayKind::None;
+    if (kind == m_pimpl->trayKind)
+        return;
+    m_pimpl->trayKind = kind;
+    emit TrayChanged();
+    emit FactsChanged();
+}
 
 SystemTrayIcon& Desktop::GetTray() const
 {
@@ -162,15 +200,19 @@ bool Desktop::HasTray() const
     return m_pimpl->trayKind != TrayKind::None;
 }
 
+// Under a Wayland session Qt may still run on Xwayland (without its Wayland plugin): windows can
+// neither be placed nor kept above the native ones there either.
 bool Desktop::CanPlaceWindows() const
 {
-    return !m_pimpl->platform.startsWith(QStringLiteral("wayland"));
+    return !m_pimpl->platform.startsWith(QStringLiteral("wayland"))
+        && qEnvironmentVariable("XDG_SESSION_TYPE") != QStringLiteral("wayland")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 bool Desktop::UsesNotifications() const
 {
     const bool asked = qEnvironmentVariable("ORVANE_NOTIFICATIONS") == QStringLiteral("1");
-    return m_pimpl->serverAnswered && (asked || !CanPlaceWindows());
+    return QDBusConnection::sessionBus().isConnected() && (asked || !CanPlaceWindows());
 }
 
 QStringList Desktop::GetNotificationCapabilities() const
@@ -186,7 +228,7 @@ Desktop::Facts Desktop::GetFacts() const
 void Desktop::SetVerbose(bool verbose)
 {
     m_pimpl->verbose = verbose;
-    if (m_pimpl->unanswered == 0)
+    if (m_pimpl->unanswered == 0 && !std::exchange(m_pimpl->written, true))
         m_pimpl->Write();
 }
 

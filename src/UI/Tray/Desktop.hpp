@@ -33,7 +33,7 @@ public:
     // Where windows cannot place themselves (Wayland), popups go to the notification server.
     bool CanPlaceWindows() const;
     // Popups go to the notification server where windows cannot place themselves or the user asks
-    // for it (ORVANE_NOTIFICATIONS=1), once a server has answered; else they are windows.
+    // for it (ORVANE_NOTIFICATIONS=1); else, and for a popup no server takes, they are windows.
     bool UsesNotifications() const;
     QStringList GetNotificationCapabilities() const;
 
@@ -45,6 +45,11 @@ public:
 
 signals:
     void FactsChanged();
+    // A tray came or went during the run (HasTray tells which).
+    void TrayChanged();
+
+private slots:
+    void OnTrayWindowChanged();
 
 private:
     struct Pimpl;

@@ -3,7 +3,10 @@
 #include "UI/Common/Texts.hpp"
 #include "Utility/StringId.hpp"
 
+#include <QCursor>
 #include <QIcon>
+#include <QMenu>
+#include <QPointer>
 #include <QSystemTrayIcon>
 
 namespace Orvane::UI {
@@ -20,10 +23,23 @@ QIcon IconOf(SystemTrayIcon::StatusTag status)
 
 struct SystemTrayIcon::Pimpl
 {
+    void ShowMenu() const;
+
     QSystemTrayIcon icon;
+    QPointer<QMenu> menu;
     StatusTag status = StatusTag::NoUnread;
     bool shown = false;
+    bool menuOnRequest = false;
+    bool usable = true;
 };
+
+// A host without menus (swaybar) asks the item for its menu; it comes up under the pointer, where
+// the user clicked.
+void SystemTrayIcon::Pimpl::ShowMenu() const
+{
+    if (menuOnRequest && menu && !menu->isVisible())
+        menu->popup(QCursor::pos());
+}
 
 SystemTrayIcon::SystemTrayIcon(QObject* parent)
     : QObject(parent)
@@ -33,6 +49,8 @@ SystemTrayIcon::SystemTrayIcon(QObject* parent)
     connect(&m_pimpl->icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
             emit Activated();
+        else if (reason == QSystemTrayIcon::Context)
+            m_pimpl->ShowMenu();
     });
 }
 
@@ -40,14 +58,28 @@ SystemTrayIcon::~SystemTrayIcon() = default;
 
 void SystemTrayIcon::SetMenu(QMenu* menu)
 {
+    m_pimpl->menu = menu;
     m_pimpl->icon.setContextMenu(menu);
+}
+
+void SystemTrayIcon::SetMenuOnRequest(bool show)
+{
+    m_pimpl->menuOnRequest = show;
+}
+
+void SystemTrayIcon::SetUsable(bool usable)
+{
+    m_pimpl->usable = usable;
+    if (m_pimpl->shown && usable)
+        m_pimpl->icon.show();
 }
 
 void SystemTrayIcon::Show(StatusTag status)
 {
     m_pimpl->status = status;
     m_pimpl->icon.setIcon(IconOf(status));
-    m_pimpl->icon.show();
+    if (m_pimpl->usable)
+        m_pimpl->icon.show();
     m_pimpl->shown = true;
 }
 

@@ -22,6 +22,13 @@ public:
 
     // Shown at right-click; not owned.
     void SetMenu(QMenu* menu);
+    // Whether the item's own request for its menu (ContextMenu, from a host that draws no menus)
+    // shows the menu; a host that draws it from the exported menu or docks the icon by XEmbed shows
+    // it itself.
+    void SetMenuOnRequest(bool show);
+    // Where no tray can take the icon, Qt is not asked to show it (it would complain); it is
+    // shown once a tray is usable.
+    void SetUsable(bool usable);
     void Show(StatusTag status);
     // Changes the picture only while shown.
     void Change(StatusTag status);

@@ -328,6 +328,12 @@ EventLogDlg::EventLogDlg(EntryManager& manager, Hooks hooks, const QList<QAction
     manager.AddObserver(this);
 }
 
+void EventLogDlg::ShowExtraActions(bool show)
+{
+    for (QToolButton* button : m_pimpl->extras)
+        button->setVisible(show);
+}
+
 EventLogDlg::~EventLogDlg()
 {
     m_pimpl->manager.RemoveObserver(this);

@@ -56,6 +56,8 @@ public:
 
     // Reloads the entry list, keeping the selected entry, then the selection's part.
     void Reload();
+    // Shows or hides the extra actions' buttons, as a tray comes or goes.
+    void ShowExtraActions(bool show);
 
     VirtualList::EntryListCtrl& GetEntryList() const;
     VirtualList::EventListCtrl& GetEventList() const;

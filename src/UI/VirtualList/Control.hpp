@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QPointer>
 #include <QTreeView>
 
 #include <boost/optional/optional.hpp>
@@ -55,6 +56,14 @@ public:
             }
         });
         m_pimpl->view = view;
+    }
+
+    // The view may outlive its model (it belongs to the window): it is left with none, so nothing
+    // selects in a model that is gone.
+    ~Control() override
+    {
+        if (m_pimpl->view)
+            m_pimpl->view->setModel(nullptr);
     }
 
     QTreeView* GetView() const { return m_pimpl->view; }
@@ -222,7 +231,7 @@ private:
         boost::optional<Keys> displayed;
         Keys sourceKeys; // as the source answered them at the last sort
         std::shared_ptr<const ImageList> images;
-        QTreeView* view = nullptr;
+        QPointer<QTreeView> view;
     };
 
     const BaseColumn<Key>* SortingColumn() const

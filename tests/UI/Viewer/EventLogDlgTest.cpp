@@ -317,6 +317,23 @@ TEST_F(EventLogDlgTest, EscapeAndEnterCloseTheViewer)
     }
 }
 
+// A tray that comes takes the program's menu from the viewer; one that goes gives it back.
+TEST_F(EventLogDlgTest, TheWindowsActionsHideAndShowAgainWithTheTray)
+{
+    addEntry(EntryTraits());
+    QAction settings(QStringLiteral("&Settings"));
+    QAction exit(QStringLiteral("E&xit"));
+    open({}, {&settings, &exit}).show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    const auto tools = dialog->findChildren<QToolButton*>();
+    ASSERT_EQ(tools.size(), 2);
+    for (const bool shown : {false, true}) {
+        dialog->ShowExtraActions(shown);
+        for (const QToolButton* tool : tools)
+            EXPECT_EQ(shown, tool->isVisible());
+    }
+}
+
 TEST_F(EventLogDlgTest, ScreenshotWithTwoEntriesAndTheWindowsActions)
 {
     EntryTraits front;
