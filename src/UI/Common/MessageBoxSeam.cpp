@@ -28,6 +28,9 @@ QMessageBox::Icon QtIcon(MessageBoxSeam::Icon icon)
 int Run(QWidget* parent, std::uint32_t id, MessageBoxSeam::Icon icon, QMessageBox::StandardButtons buttons)
 {
     QMessageBox box(QtIcon(icon), Text(Utility::StringId::ApplicationTitle), Text(id), buttons, parent);
+    // Over its own window only: the tray, the popups and the other windows stay usable. Without a
+    // window it blocks nothing.
+    box.setWindowModality(Qt::WindowModal);
     return box.exec();
 }
 

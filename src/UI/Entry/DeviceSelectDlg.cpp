@@ -151,6 +151,7 @@ DeviceSelectDlg::~DeviceSelectDlg() = default;
 bool DeviceSelectDlg::Select(Utility::SearchAgent agent, QWidget* parent)
 {
     DeviceSelectDlg dialog(std::move(agent), parent);
+    dialog.setWindowModality(Qt::WindowModal);
     const bool chosen = dialog.exec() == QDialog::Accepted;
     if (dialog.m_pimpl->failure)
         std::rethrow_exception(dialog.m_pimpl->failure);

@@ -49,7 +49,7 @@ struct EntryManagerDlg::Pimpl
     QPushButton* remove = nullptr;
     QPushButton* detail = nullptr;
     QPushButton* close = nullptr;
-    QueuedReload queuedReload {self, [this] { Guarded([this] { self.Reload(); }); }};
+    QueuedReload queuedReload {self, [this] { Guarded(self, [this] { self.Reload(); }); }};
     bool toggling = false; // the toggle stays off while its wait runs
 
     void SetUpList()
@@ -83,7 +83,7 @@ struct EntryManagerDlg::Pimpl
     {
         const auto run = [this](QPushButton* button, void (EntryManagerDlg::*command)()) {
             QObject::connect(button, &QPushButton::clicked, &self,
-                             [this, command] { Guarded([&] { (self.*command)(); }); });
+                             [this, command] { Guarded(self, [&] { (self.*command)(); }); });
         };
         run(toggle, &EntryManagerDlg::SwitchMonitoring);
         run(noticeItems, &EntryManagerDlg::SelectNoticeItems);
@@ -94,7 +94,7 @@ struct EntryManagerDlg::Pimpl
         QObject::connect(list.GetView()->selectionModel(), &QItemSelectionModel::selectionChanged, &self,
                          [this] { UpdateButtons(); });
         QObject::connect(list.GetView(), &QAbstractItemView::doubleClicked, &self,
-                         [this] { Guarded([this] { self.OpenSettings(); }); });
+                         [this] { Guarded(self, [this] { self.OpenSettings(); }); });
     }
 
     void UpdateButtons()
@@ -259,6 +259,7 @@ void EntryManagerDlg::OpenSettings()
     if (!selected)
         return;
     EntryConfigSheet sheet(p.manager, *selected, p.agent, this);
+    sheet.setWindowModality(Qt::WindowModal);
     sheet.exec();
     Reload();
 }
