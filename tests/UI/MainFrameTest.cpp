@@ -154,6 +154,46 @@ TEST_F(MainFrameTest, ADoubleClickedEventOpensItsDetailsOverTheViewerAndTheClose
     EXPECT_EQ(0u, stored.GetEntryManager().GetDB().CountUnread()); // read when it was opened
 }
 
+// Details asked for from a notification while others are open wait behind them; an event is read
+// only once its details are shown.
+TEST_F(MainFrameTest, NotifiedDetailsWaitBehindTheOpenOnesAndAreReadOnlyWhenShown)
+{
+    frame.Create();
+    const auto entryID = addQuietEntry(entries(), L"127.0.0.1");
+    const auto notified = [&](const std::wstring& docID) {
+        const MonitoredEntry::EventProperty property = eventProperty(docID);
+        const auto eventID = addEvent(entries(), entryID, docID);
+        const MonitoredEntry::EntryManager::ScopedLock lock(entries());
+        const MonitoredEntry::EntryProperty& owner = entries().GetDB().GetEntry(entryID).GetProperty();
+        return MachineEvent::PopupPresenter::Request {entries(), entryID, eventID,
+                                                      MachineEvent::Event(owner.GetMFP(), owner.GetUser(), property)};
+    };
+    const auto first = notified(L"first");
+    const auto second = notified(L"second");
+    const auto unread = [&] {
+        const MonitoredEntry::EntryManager::ScopedLock lock(entries());
+        return entries().GetDB().CountUnread();
+    };
+
+    std::vector<std::size_t> unreadWhileShown;
+    QPointer<QWidget> shown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* details = qobject_cast<UI::EventDlg*>(QApplication::activeModalWidget());
+        if (!details || details == shown)
+            return;
+        shown = details;
+        unreadWhileShown.push_back(unread());
+        if (unreadWhileShown.size() == 1)
+            frame.OpenNotifiedDetails(second); // returns at once: the first is open
+        details->reject();
+    });
+    watch.start(10);
+    frame.OpenNotifiedDetails(first); // returns once every queued details dialog has closed
+    EXPECT_EQ((std::vector<std::size_t> {1, 0}), unreadWhileShown);
+    frame.Close();
+}
+
 TEST_F(MainFrameTest, CloseSavesEverythingEndsWithCodeZeroAndOpensNothingAfterwards)
 {
     frame.Create();
