@@ -74,10 +74,27 @@ InstallMode::SettingsSheet MakeSettingsSheet([[maybe_unused]] const CommandLine&
 #endif
 }
 
+// The install's failures are seen where its settings sheet would be.
+InstallMode::MessageBox MakeMessageBox([[maybe_unused]] const CommandLine& line, [[maybe_unused]] int argc,
+                                       [[maybe_unused]] const char* const argv[])
+{
+#ifdef ORVANE_WITH_DESKTOP
+    if (line.IsHeadless() || !NormalMode::HasVisibleDisplay())
+        return {};
+    return [argc, argv](std::uint32_t id) { UI::ShowMessageBox(argc, argv, id); };
+#else
+    return {};
+#endif
+}
+
 std::unique_ptr<RunMode> MakeMode(const CommandLine& line, SingleInstance& instance, int argc, const char* const argv[])
 {
-    if (line.IsInstall())
-        return std::make_unique<InstallMode>(instance, line.GetInstallOptions(), MakeSettingsSheet(line, argc, argv));
+    if (line.IsInstall()) {
+        auto install
+            = std::make_unique<InstallMode>(instance, line.GetInstallOptions(), MakeSettingsSheet(line, argc, argv));
+        install->SetMessageBox(MakeMessageBox(line, argc, argv));
+        return install;
+    }
     if (line.IsUninstall())
         return std::make_unique<UninstallMode>(instance);
     if (line.IsSearch())

@@ -102,7 +102,14 @@ struct InstallMode::Pimpl
     SingleInstance& instance;
     const CommandLine::InstallOptions options;
     const SettingsSheet sheet;
+    void Show(std::uint32_t id) const
+    {
+        if (box)
+            box(id);
+    }
+
     std::unique_ptr<Serializer> serializer; // made once the configuration is reset
+    MessageBox box;
     bool succeeded = false;
 };
 
@@ -173,6 +180,11 @@ InstallMode::InstallMode(SingleInstance& instance, const CommandLine::InstallOpt
 
 InstallMode::~InstallMode() = default;
 
+void InstallMode::SetMessageBox(MessageBox box)
+{
+    m_pimpl->box = std::move(box);
+}
+
 bool InstallMode::Execute()
 {
     Pimpl& p = *m_pimpl;
@@ -190,6 +202,9 @@ bool InstallMode::Execute()
         return true;
     } catch (...) {
         FailWithCurrentException();
+        // Only an unexpected failure has a message; the exit codes of the others are the answer.
+        if (GetExitCode() == ExitCode::Failure)
+            p.Show(ConsoleMessage::InitFailure);
     }
     return false;
 }
@@ -201,6 +216,7 @@ void InstallMode::Finish()
             Save(*m_pimpl->serializer);
         } catch (const std::exception& error) {
             ConsoleMessage::Show(ConsoleMessage::SaveFailure, error.what());
+            m_pimpl->Show(ConsoleMessage::SaveFailure);
             SetExitCode(ExitCode::SaveFailure);
         }
     }

@@ -4,6 +4,7 @@
 #include "MonitoredEntry/Entry.hpp"
 #include "App/RunMode.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -30,6 +31,11 @@ public:
     InstallMode(SingleInstance& instance, const CommandLine::InstallOptions& options,
                 SettingsSheet sheet = SettingsSheet());
     ~InstallMode() override;
+
+    // Shows a fixed message (string id) in a box; the desktop build gives one where windows can be
+    // shown, so that an install started from a menu is seen to fail. Standard error has it too.
+    using MessageBox = std::function<void(std::uint32_t id)>;
+    void SetMessageBox(MessageBox box);
 
     bool Execute() override;
     // Saves the data store when Execute succeeded, and releases the lock.

@@ -18,15 +18,18 @@
 #include "UI/Common/Message.hpp"
 #include "UI/Tray/PopupMenu.hpp"
 #include "UI/Details/PreviewFolders.hpp"
+#include "UI/CloseSequence.hpp"
 #include "UI/SingletonWnd.hpp"
 #include "UI/Tray/SystemTrayIcon.hpp"
 #include "UI/Popup/UiThreadPresenter.hpp"
 
 #include <QAction>
+#include <QApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
+#include <deque>
 #include <iostream>
 
 namespace Orvane::UI {
@@ -37,17 +40,31 @@ struct MainFrame::Pimpl
         : frame(frame)
         , instance(instance)
         , desktop(desktop)
-        , channel(frame, {[&frame] { frame.OpenEventLog(); }, [&frame] { frame.Close(); }})
+        , close(frame, {[this] { BeginClose(); }, [this](bool unwound) { EndClose(unwound); }})
+        , channel(frame, {[&frame] { frame.Activate(); }, [&frame] { frame.Close(); }})
     { }
+
+    // Details asked for while others are open wait for them: nothing asked for is lost.
+    struct DetailsRequest
+    {
+        MachineEvent::Event event;
+        EventLogDlg::EventKey key;
+        QPointer<QWidget> parent; // the viewer, or none for a notification's details
+        bool overViewer;
+        bool markRead; // a notification's: read once shown (the viewer marks its own)
+    };
 
     void LoadStore();
     void StartEngine();
     void UpdateTray();
     bool SaveNow();
     std::unique_ptr<QWidget> MakeEventLog();
-    void OpenEventDetails(const MachineEvent::Event& event, const EventLogDlg::EventKey& key, QWidget* parent);
+    void OpenEventDetails(DetailsRequest request);
+    void RunEventDetails(const DetailsRequest& request);
     void EventLogClosed();
     void TrayChanged();
+    void BeginClose();
+    void EndClose(bool unwound);
 
     MainFrame& frame;
     SingleInstance& instance;
@@ -55,6 +72,7 @@ struct MainFrame::Pimpl
     Serializer serializer;
     std::shared_ptr<UiThreadPresenter> presenter;
     QPointer<EventDlg> details; // the open details dialog
+    std::deque<DetailsRequest> waitingDetails;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<PopupMenu> menu;
     QTimer saveTimer;
@@ -69,6 +87,7 @@ struct MainFrame::Pimpl
     Utility::SearchAgent searchAgent;
     SingletonWnd settings {
         [this] { return std::make_unique<EntryManagerDlg>(serializer.GetEntryManager(), searchAgent); }};
+    CloseSequence close;
     InstanceChannel channel; // last: nothing reaches the frame from outside once it is gone
 };
 
@@ -83,13 +102,7 @@ void MainFrame::Pimpl::StartEngine()
     // Details opened from a notification run later, from the frame, like those of the viewer.
     auto openDetails = [this](const MachineEvent::PopupPresenter::Request& request) {
         QMetaObject::invokeMethod(
-            &frame,
-            [this, request] {
-                // Read before the details count the unread events, as from the viewer.
-                MonitoredEntry::EntryEdits(serializer.GetEntryManager()).MarkRead(request.entryID, request.eventID);
-                OpenEventDetails(request.event, {request.entryID, request.eventID}, nullptr);
-            },
-            Qt::QueuedConnection);
+            &frame, [this, request] { frame.OpenNotifiedDetails(request); }, Qt::QueuedConnection);
     };
     presenter = std::make_shared<UiThreadPresenter>(frame, std::make_shared<DesktopPopups>(desktop, openDetails),
                                                     [this] { frame.OpenEventLog(); });
@@ -134,14 +147,9 @@ std::unique_ptr<QWidget> MainFrame::Pimpl::MakeEventLog()
     hooks.openEvent = [this](const MachineEvent::Event& event, const EventLogDlg::EventKey& key) {
         // Later, from the frame: the viewer's own handler has returned when the details run, so a
         // close of the viewer meanwhile takes nothing from under them.
-        QPointer<QWidget> parent = eventLog.Get();
+        DetailsRequest request {event, key, eventLog.Get(), true, false};
         QMetaObject::invokeMethod(
-            &frame,
-            [this, event, key, parent] {
-                if (parent)
-                    OpenEventDetails(event, key, parent);
-            },
-            Qt::QueuedConnection);
+            &frame, [this, request] { OpenEventDetails(request); }, Qt::QueuedConnection);
     };
     auto viewer = std::make_unique<EventLogDlg>(serializer.GetEntryManager(), hooks, menu->GetWindowActions());
     // Without a tray the viewer is the program's window and offers what the tray menu would.
@@ -150,13 +158,33 @@ std::unique_ptr<QWidget> MainFrame::Pimpl::MakeEventLog()
     return viewer;
 }
 
-void MainFrame::Pimpl::OpenEventDetails(const MachineEvent::Event& event, const EventLogDlg::EventKey& key,
-                                        QWidget* parent)
+void MainFrame::Pimpl::OpenEventDetails(DetailsRequest request)
 {
-    if (closing || details)
+    if (closing)
         return;
+    waitingDetails.push_back(std::move(request));
+    if (details) {
+        details->raise();
+        details->activateWindow();
+        return;
+    }
+    while (!waitingDetails.empty() && !closing) {
+        const DetailsRequest next = std::move(waitingDetails.front());
+        waitingDetails.pop_front();
+        if (!next.overViewer || next.parent)
+            RunEventDetails(next);
+    }
+}
+
+void MainFrame::Pimpl::RunEventDetails(const DetailsRequest& request)
+{
+    // Read before the details count the unread events, as from the viewer.
+    if (request.markRead)
+        MonitoredEntry::EntryEdits(serializer.GetEntryManager()).MarkRead(request.key.first, request.key.second);
     // Over the viewer, a child of it: it goes with the viewer when the run ends.
-    details = new EventDlg({serializer.GetEntryManager(), key.first, key.second, event}, {}, parent);
+    details = new EventDlg({serializer.GetEntryManager(), request.key.first, request.key.second, request.event}, {},
+                           request.parent);
+    details->setWindowModality(Qt::WindowModal);
     details->exec();
     const bool viewerRequested = details && details->IsViewerRequested();
     delete details.data();
@@ -174,6 +202,39 @@ void MainFrame::Pimpl::TrayChanged()
         viewer->ShowExtraActions(!desktop.HasTray());
     if (!desktop.HasTray())
         frame.OpenEventLog();
+}
+
+// Saved first: whatever the rest of the close meets, the events are on disk.
+void MainFrame::Pimpl::BeginClose()
+{
+    closing = true;
+    saveTimer.stop();
+    waitingDetails.clear();
+    eventLog.Block();
+    about.Block();
+    settings.Block();
+    if (running)
+        SaveNow();
+}
+
+void MainFrame::Pimpl::EndClose(bool unwound)
+{
+    if (unwound) {
+        eventLog.Close();
+        about.Close();
+        settings.Close();
+    }
+    if (running) {
+        serializer.GetEntryManager().RemoveObserver(&frame);
+        engine->Stop();
+        if (!SaveNow()) {
+            Message::SaveFailure();
+            exitCode = ExitCode::SaveFailure;
+        }
+    }
+    desktop.GetTray().Remove();
+    channel.Finish([this] { instance.Unlock(); });
+    emit frame.Closed(exitCode);
 }
 
 void MainFrame::Pimpl::EventLogClosed()
@@ -194,7 +255,8 @@ MainFrame::MainFrame(SingleInstance& instance, Desktop& desktop)
 
 MainFrame::~MainFrame()
 {
-    Close();
+    // After the run's loop: nothing is nested any more, the rest runs now.
+    m_pimpl->close.Complete();
 }
 
 void MainFrame::Create()
@@ -220,29 +282,26 @@ void MainFrame::Create()
 
 void MainFrame::Close()
 {
-    Pimpl& p = *m_pimpl;
-    if (p.closing)
+    m_pimpl->close.Start();
+}
+
+void MainFrame::Activate()
+{
+    if (m_pimpl->closing)
         return;
-    p.closing = true;
-    p.saveTimer.stop();
-    if (p.details)
-        p.details->reject();
-    p.eventLog.CloseAndBlock();
-    p.about.CloseAndBlock();
-    p.settings.CloseAndBlock();
-    if (p.running) {
-        // Saved before the engine stops as well: a stop that takes long loses nothing.
-        p.SaveNow();
-        p.serializer.GetEntryManager().RemoveObserver(this);
-        p.engine->Stop();
-        if (!p.SaveNow()) {
-            Message::SaveFailure();
-            p.exitCode = ExitCode::SaveFailure;
-        }
+    // The dialog open at the moment holds its window: it is what the user has to see.
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+        dialog->show();
+        dialog->raise();
+        dialog->activateWindow();
+        return;
     }
-    p.desktop.GetTray().Remove();
-    p.channel.Finish([&p] { p.instance.Unlock(); });
-    emit Closed(p.exitCode);
+    OpenEventLog();
+}
+
+void MainFrame::OpenNotifiedDetails(const MachineEvent::PopupPresenter::Request& request)
+{
+    m_pimpl->OpenEventDetails({request.event, {request.entryID, request.eventID}, nullptr, false, true});
 }
 
 int MainFrame::GetExitCode() const

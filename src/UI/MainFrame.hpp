@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MachineEvent/PopupPresenter.hpp"
 #include "MonitoredEntry/Observer.hpp"
 
 #include <QObject>
@@ -36,8 +37,14 @@ public:
     // listening for other starts; without a tray the event log viewer opens as the program's
     // window. Raises when the start fails.
     void Create();
-    // The close sequence; idempotent. Emits Closed with the exit code at its end.
+    // The close sequence; idempotent. Saves at once, ends the open dialogs and finishes once their
+    // loops have returned to the program's own (CloseSequence); emits Closed with the exit code at
+    // its end.
     void Close();
+    // Another start asked for the program: the open dialog comes forward, else the event log viewer.
+    void Activate();
+    // A notification's details: shown, and marked read, once the details open now are closed.
+    void OpenNotifiedDetails(const MachineEvent::PopupPresenter::Request& request);
     int GetExitCode() const;
 
     MonitoredEntry::EntryManager& GetEntryManager() const;

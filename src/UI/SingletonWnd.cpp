@@ -12,6 +12,7 @@ struct SingletonWnd::Pimpl
     Factory factory;
     QPointer<QWidget> window;
     bool blocked = false;
+    bool closed = false;
 };
 
 SingletonWnd::SingletonWnd(Factory factory)
@@ -22,7 +23,7 @@ SingletonWnd::SingletonWnd(Factory factory)
 
 SingletonWnd::~SingletonWnd()
 {
-    CloseAndBlock();
+    delete m_pimpl->window.data();
 }
 
 QWidget* SingletonWnd::Open()
@@ -44,13 +45,22 @@ QWidget* SingletonWnd::Open()
 
 QWidget* SingletonWnd::Get() const
 {
-    return m_pimpl->window;
+    return m_pimpl->closed ? nullptr : m_pimpl->window.data();
 }
 
-void SingletonWnd::CloseAndBlock()
+void SingletonWnd::Block()
 {
     m_pimpl->blocked = true;
-    delete m_pimpl->window.data();
+}
+
+void SingletonWnd::Close()
+{
+    Block();
+    m_pimpl->closed = true;
+    if (m_pimpl->window) {
+        m_pimpl->window->hide();
+        m_pimpl->window->deleteLater();
+    }
 }
 
 } // namespace Orvane::UI

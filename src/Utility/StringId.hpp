@@ -107,6 +107,8 @@ constexpr std::uint32_t Delete = 212;
 
 // Texts of the Linux desktop, where the program may run without a tray.
 constexpr std::uint32_t RunningInBackground = 1001;
+// A command refused because the device already has its monitored user.
+constexpr std::uint32_t DeviceHasUser = 1020;
 
 // The buttons the Windows dialogs take from the system, and the texts of the waits, the device
 // search and the device trust of the Linux desktop.
@@ -140,5 +142,7 @@ constexpr std::uint32_t CountUnitOne = 1208;
 
 // The standard message of an integer field holding something else.
 constexpr std::uint32_t ParseInteger = 0xF110;
+// The standard message of a command that failed for a reason it does not name.
+constexpr std::uint32_t CommandFailure = 0xF108;
 
 } // namespace Orvane::Utility::StringId

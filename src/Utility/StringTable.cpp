@@ -111,8 +111,10 @@ const Text Table[] = {
     {Id::ConfirmDelete, L"文書を削除する場合に確認メッセージを表示する。(&N)"},
     {Id::Delete, L"削除(&D)"},
     {Id::ParseInteger, L"Please enter an integer."},
+    {Id::CommandFailure, L"コマンドを実行できませんでした。"},
     // Linux desktop
     {Id::RunningInBackground, L"Orvane はバックグラウンドで監視を続けます。\nもう一度 Orvane を起動すると、イベント履歴が開きます。"},
+    {Id::DeviceHasUser, L"この機器のユーザーは既に登録されています。"},
     {Id::OK, L"OK"},
     {Id::Cancel, L"キャンセル"},
     {Id::WizardBack, L"< 戻る(&B)"},

@@ -2,30 +2,57 @@
 
 #include "Config.hpp"
 #include "App/ExitCode.hpp"
+#include "MonitoredEntry/EntryFixtures.hpp"
 #include "Serializer.hpp"
 #include "App/SingleInstance.hpp"
-#include "UI/Tray/Desktop.hpp"
+#include "System/Text.hpp"
+#include "UI/Common/Texts.hpp"
 #include "UI/Details/EventDlg.hpp"
+#include "UI/Details/FileDialogSeam.hpp"
+#include "UI/Entry/DeviceSelectDlg.hpp"
+#include "UI/Entry/EntryConfigSheet.hpp"
+#include "UI/EntryWizard/Wizard.hpp"
+#include "UI/Tray/Desktop.hpp"
 #include "UI/Viewer/EventLogDlg.hpp"
 #include "UI/Tray/SystemTrayIcon.hpp"
 #include "UI/VirtualList/EntryListCtrl.hpp"
 #include "UI/VirtualList/EventListCtrl.hpp"
+#include "Utility/SearchAgent.hpp"
 #include "Utility/StringId.hpp"
 
 #include "MessageBoxRecorder.hpp"
+#include "ModalDriver.hpp"
 #include "UiFixtures.hpp"
+#include "support/DevSim.hpp"
 #include "support/TestSupport.hpp"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QWidget>
 
 #include <boost/filesystem.hpp>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <future>
+#include <thread>
+
+extern char** environ;
 
 namespace {
 
@@ -127,6 +154,46 @@ TEST_F(MainFrameTest, ADoubleClickedEventOpensItsDetailsOverTheViewerAndTheClose
     EXPECT_EQ(0u, stored.GetEntryManager().GetDB().CountUnread()); // read when it was opened
 }
 
+// Details asked for from a notification while others are open wait behind them; an event is read
+// only once its details are shown.
+TEST_F(MainFrameTest, NotifiedDetailsWaitBehindTheOpenOnesAndAreReadOnlyWhenShown)
+{
+    frame.Create();
+    const auto entryID = addQuietEntry(entries(), L"127.0.0.1");
+    const auto notified = [&](const std::wstring& docID) {
+        const MonitoredEntry::EventProperty property = eventProperty(docID);
+        const auto eventID = addEvent(entries(), entryID, docID);
+        const MonitoredEntry::EntryManager::ScopedLock lock(entries());
+        const MonitoredEntry::EntryProperty& owner = entries().GetDB().GetEntry(entryID).GetProperty();
+        return MachineEvent::PopupPresenter::Request {entries(), entryID, eventID,
+                                                      MachineEvent::Event(owner.GetMFP(), owner.GetUser(), property)};
+    };
+    const auto first = notified(L"first");
+    const auto second = notified(L"second");
+    const auto unread = [&] {
+        const MonitoredEntry::EntryManager::ScopedLock lock(entries());
+        return entries().GetDB().CountUnread();
+    };
+
+    std::vector<std::size_t> unreadWhileShown;
+    QPointer<QWidget> shown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* details = qobject_cast<UI::EventDlg*>(QApplication::activeModalWidget());
+        if (!details || details == shown)
+            return;
+        shown = details;
+        unreadWhileShown.push_back(unread());
+        if (unreadWhileShown.size() == 1)
+            frame.OpenNotifiedDetails(second); // returns at once: the first is open
+        details->reject();
+    });
+    watch.start(10);
+    frame.OpenNotifiedDetails(first); // returns once every queued details dialog has closed
+    EXPECT_EQ((std::vector<std::size_t> {1, 0}), unreadWhileShown);
+    frame.Close();
+}
+
 TEST_F(MainFrameTest, CloseSavesEverythingEndsWithCodeZeroAndOpensNothingAfterwards)
 {
     frame.Create();
@@ -161,5 +228,263 @@ TEST_F(MainFrameTest, ASaveThatFailsAtTheCloseIsReportedAndEndsWithCode30)
     ASSERT_FALSE(messages.shown.empty());
     EXPECT_EQ(Utility::StringId::SaveFailure, messages.shown.back().first);
 }
+
+
+// --- The close with a real dialog open: each kind of dialog the windows run, ended by each way a
+// run is asked to end. The dialogs are Qt's own (no recorder): their exec() is on the stack when
+// the close comes, inside the program's own loop as in the program.
+
+enum class Trigger { TrayExit, Terminate, Uninstall };
+
+class MainFrameCloseTest;
+
+struct DialogCase
+{
+    const char* name;
+    // Runs from the program's loop and opens the dialog; may return before it is shown.
+    void (*open)(MainFrameCloseTest& test);
+    bool (*is)(QWidget& window);
+};
+
+UI::EventDlg* openDetailsFromViewer(MainFrameCloseTest& test);
+
+class MainFrameCloseTest : public ::testing::TestWithParam<std::tuple<DialogCase, Trigger>>
+{
+public:
+    MainFrameCloseTest()
+    {
+        fs::remove_all(testHome() / "data" / "Brantel" / "Orvane");
+        Config config = Config::Instance();
+        config.Load();
+        config.Publish();
+        EXPECT_TRUE(instance.TryLock());
+    }
+
+    MonitoredEntry::EntryManager& entries() { return frame.GetEntryManager(); }
+
+    // An entry of the simulator's account with one event of a document on the simulator.
+    void addDeviceEntry()
+    {
+        MonitoredEntry::EntryProperty property = validProperty(L"127.0.0.1", false);
+        MonitoredEntry::MFP mfp = property.GetMFP();
+        mfp.SetHTTP(sim.httpPort());
+        property.SetMFP(mfp);
+        MonitoredEntry::User user = property.GetUser();
+        user.SetID(L"alice");
+        user.SetPassword(MonitoredEntry::Password(L"alice-pass"));
+        property.SetUser(user);
+        {
+            MonitoredEntry::EntryManager::Transaction transaction(entries());
+            entryID = transaction.Append(property);
+            transaction.Commit();
+        }
+        addEvent(entries(), entryID, System::FromANSI(sim.addDocument("alice", "Report")));
+    }
+
+    UI::EventLogDlg& viewer() { return *static_cast<UI::EventLogDlg*>(frame.GetEventLog()); }
+
+    QWidget& settings()
+    {
+        frame.OpenSettings();
+        return *frame.GetSettings();
+    }
+
+    static void click(QWidget& window, const char* name)
+    {
+        auto* button = window.findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(nullptr, button) << name;
+        button->click();
+    }
+
+    // The dialog of this case, once it is shown.
+    QWidget* shownDialog() const
+    {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->isModal() && std::get<0>(GetParam()).is(*window))
+                return window;
+        return nullptr;
+    }
+
+    std::vector<MonitoredEntry::Event::ID> loggedEvents(const MonitoredEntry::EntryManager& manager) const
+    {
+        const MonitoredEntry::EntryManager::ScopedLock lock(manager);
+        std::vector<MonitoredEntry::Event::ID> ids;
+        const auto log = manager.GetDB().GetEntry(entryID).GetEventLog();
+        for (const auto& event : log->GetEventList())
+            ids.push_back(event.GetID());
+        return ids;
+    }
+
+    QAction* exitAction()
+    {
+        const QString exit = UI::Text(Utility::StringId::MenuExit);
+        for (auto* button : frame.GetEventLog()->findChildren<QToolButton*>())
+            if (button->defaultAction() && button->defaultAction()->text() == exit)
+                return button->defaultAction();
+        return nullptr;
+    }
+
+    // orvane --uninstall against this process's instance; answers its exit code.
+    static std::future<int> uninstall()
+    {
+        const std::string binary = std::string(ORVANE_BINARY_DIR) + "/src/orvane";
+        std::vector<char*> arguments {const_cast<char*>(binary.c_str()), const_cast<char*>("--uninstall"), nullptr};
+        pid_t pid = -1;
+        if (::posix_spawn(&pid, binary.c_str(), nullptr, nullptr, arguments.data(), environ) != 0)
+            return std::async(std::launch::deferred, [] { return -1; });
+        return std::async(std::launch::async, [pid] {
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        });
+    }
+
+    void fire(Trigger trigger)
+    {
+        switch (trigger) {
+        case Trigger::TrayExit:
+            ASSERT_NE(nullptr, exitAction());
+            exitAction()->trigger();
+            break;
+        case Trigger::Terminate:
+            ::kill(::getpid(), SIGTERM);
+            break;
+        case Trigger::Uninstall:
+            uninstalled = uninstall();
+            break;
+        }
+    }
+
+    SingleInstance instance;
+    UI::Desktop desktop;
+    UI::MainFrame frame {instance, desktop};
+    DevSim sim;
+    TempDir searchFolder;
+    MonitoredEntry::Entry::ID entryID;
+    std::future<int> uninstalled;
+};
+
+UI::EventDlg* openDetailsFromViewer(MainFrameCloseTest& test)
+{
+    UI::EventLogDlg& viewer = test.viewer();
+    auto& list = viewer.GetEntryList();
+    if (!waitWithEvents([&] {
+            list.AdjustSelectedItem(test.entryID, list.GetDisplayedKeys());
+            return viewer.GetEventList().rowCount(QModelIndex()) == 1;
+        }))
+        return nullptr;
+    QTreeView* view = viewer.GetEventList().GetView();
+    const QRect row = view->visualRect(viewer.GetEventList().index(0, 1));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row.center());
+    return nullptr;
+}
+
+template <class W>
+bool isA(QWidget& window)
+{
+    return dynamic_cast<W*>(&window) != nullptr;
+}
+
+const DialogCase dialogCases[] = {
+    {"MessageBox", [](MainFrameCloseTest& t) { t.click(t.settings(), "removeButton"); }, &isA<QMessageBox>},
+    {"SettingsSheet", [](MainFrameCloseTest& t) { t.click(t.settings(), "detailButton"); },
+     &isA<UI::EntryConfigSheet>},
+    {"Wizard", [](MainFrameCloseTest& t) { t.click(t.settings(), "addButton"); }, &isA<UI::EntryWizard::Wizard>},
+    {"SubscriptionWait",
+     [](MainFrameCloseTest& t) {
+         t.sim.setFault("SubscribeToFeed", {{"kind", "delay"}, {"ms", 1500}});
+         t.click(t.settings(), "switchMonitoringButton");
+     },
+     &isA<QProgressDialog>},
+    {"DeviceSelection",
+     [](MainFrameCloseTest& t) {
+         Utility::DeviceSearch::Options options;
+         options.mdns = false;
+         options.snmp.hosts = {"127.0.0.4:9"}; // nothing answers there: the search runs on
+         options.snmp.broadcast = false;
+         Utility::SearchAgent agent(options, MonitoredEntry::MFP(), t.searchFolder.path().string() + "/");
+         try {
+             UI::DeviceSelectDlg::Select(agent, &t.settings());
+         } catch (const std::exception&) {
+         }
+     },
+     &isA<UI::DeviceSelectDlg>},
+    // The file dialog the details' save runs, over a window of the frame.
+    {"SaveFileDialog",
+     [](MainFrameCloseTest& t) {
+         UI::FileDialogSeam::Current().GetSaveFileName(&t.settings(), QStringLiteral("PDF (*.pdf)|*.pdf||"),
+                                                       QStringLiteral(".pdf"));
+     },
+     &isA<QFileDialog>},
+    {"Details", [](MainFrameCloseTest& t) { openDetailsFromViewer(t); }, &isA<UI::EventDlg>},
+};
+
+TEST_P(MainFrameCloseTest, EndsTheOpenDialogSavesEveryEventAndExitsWithZero)
+{
+    const auto& [dialog, trigger] = GetParam();
+    frame.Create();
+    addDeviceEntry();
+    const QPointer<QWidget> viewer = frame.GetEventLog();
+    ASSERT_NE(nullptr, viewer.data());
+
+    // The program's own loop; the dialogs run theirs above it.
+    QEventLoop program;
+    int closedWith = -1;
+    bool fired = false;
+    std::vector<MonitoredEntry::Event::ID> logged;
+    QPointer<QWidget> settingsWindow;
+    QObject::connect(&frame, &UI::MainFrame::Closed, &program, [&](int code) {
+        closedWith = code;
+        program.quit();
+    });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&, trigger = trigger] {
+        if (fired || !shownDialog())
+            return;
+        fired = true;
+        settingsWindow = frame.GetSettings();
+        // An event that arrives while the dialog is open is saved with the rest.
+        addEvent(entries(), entryID, L"while-open");
+        logged = loggedEvents(entries());
+        fire(trigger);
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &program, [&] { program.exit(1); });
+    QTimer::singleShot(0, &program, [&, open = dialog.open] {
+        poll.start(10);
+        deadline.start(60000);
+        open(*this);
+    });
+    ASSERT_EQ(0, program.exec()) << dialog.name << ": the close did not end; dialog seen: " << fired;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ASSERT_TRUE(fired);
+    EXPECT_EQ(ExitCode::Success, closedWith);
+    EXPECT_EQ(nullptr, shownDialog());
+    EXPECT_TRUE(viewer.isNull());
+    EXPECT_TRUE(settingsWindow.isNull());
+    EXPECT_FALSE(instance.IsLocked());
+    if (uninstalled.valid()) {
+        EXPECT_EQ(ExitCode::Success, uninstalled.get());
+    }
+    Serializer stored;
+    Load(stored);
+    EXPECT_EQ(2u, logged.size());
+    EXPECT_EQ(logged, loggedEvents(stored.GetEntryManager()));
+}
+
+std::string caseName(const ::testing::TestParamInfo<MainFrameCloseTest::ParamType>& info)
+{
+    static const char* const triggers[] = {"TrayExit", "SIGTERM", "Uninstall"};
+    return std::string(std::get<0>(info.param).name) + "_" + triggers[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDialogEveryTrigger, MainFrameCloseTest,
+                         ::testing::Combine(::testing::ValuesIn(dialogCases),
+                                            ::testing::Values(Trigger::TrayExit, Trigger::Terminate,
+                                                              Trigger::Uninstall)),
+                         caseName);
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UI/Common/Message.hpp"
 #include "Utility/IntegerList.hpp"
 
 #include <QApplication>
@@ -21,14 +22,14 @@ class QWidget;
 namespace Orvane::UI {
 
 // A command must not throw into the event loop: what its handler does not handle ends the command
-// with a beep, as a window's command handler does with an error nobody reports.
+// with the message for what failed, over its window, which stays open.
 template <class F>
-void Guarded(F&& command)
+void Guarded(QWidget& window, F&& command)
 {
     try {
         command();
-    } catch (const std::exception&) {
-        QApplication::beep();
+    } catch (...) {
+        Message::CommandFailure(std::current_exception(), &window);
     }
 }
 

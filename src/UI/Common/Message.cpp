@@ -1,7 +1,11 @@
 #include "UI/Common/Message.hpp"
 
 #include "UI/Common/MessageBoxSeam.hpp"
+#include "MonitoredEntry/Exceptions.hpp"
+#include "Utility/SearchError.hpp"
 #include "Utility/StringId.hpp"
+
+#include <kestle/exception.hpp>
 
 namespace Orvane::UI {
 
@@ -13,6 +17,24 @@ using Icon = MessageBoxSeam::Icon;
 void Show(QWidget* parent, std::uint32_t id, Icon icon = Icon::Exclamation)
 {
     MessageBoxSeam::Current().Show(parent, id, icon);
+}
+
+std::pair<std::uint32_t, Icon> FailureText(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const kestle::communication_failure&) {
+        return {Id::CommunicationError, Icon::Exclamation};
+    } catch (const Utility::SearchError& search) {
+        if (search.code == Utility::SearchError::CommunicationFailure)
+            return {Id::CommunicationError, Icon::Exclamation};
+    } catch (const MonitoredEntry::OverLimitEntryCount&) {
+        return {Id::EntryLimit, Icon::Stop};
+    } catch (const MonitoredEntry::DuplicateEntry&) {
+        return {Id::DeviceHasUser, Icon::Exclamation};
+    } catch (...) {
+    }
+    return {Id::CommandFailure, Icon::Exclamation};
 }
 
 } // namespace
@@ -75,6 +97,12 @@ void Message::NoUsers(QWidget* parent)
 void Message::EntryLimit(QWidget* parent)
 {
     Show(parent, Id::EntryLimit, Icon::Stop);
+}
+
+void Message::CommandFailure(const std::exception_ptr& error, QWidget* parent)
+{
+    const auto [id, icon] = FailureText(error);
+    Show(parent, id, icon);
 }
 
 bool Message::Affirmation(std::uint32_t id, QWidget* parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 
 class QWidget;
 
@@ -25,6 +26,10 @@ public:
     static void NoUsers(QWidget* parent = nullptr);
     // Stop icon: no more entries can be added.
     static void EntryLimit(QWidget* parent = nullptr);
+
+    // A command of a window failed with error: the design's message for what failed (a device
+    // that cannot be reached, the entry limit, a device that has its user), else the generic one.
+    static void CommandFailure(const std::exception_ptr& error, QWidget* parent = nullptr);
 
     // Information icon: closing the only window (there is no tray) keeps the run going.
     static void RunningInBackground(QWidget* parent = nullptr);

@@ -29,6 +29,9 @@ int Run(QWidget* parent, std::uint32_t id, MessageBoxSeam::Icon icon, QMessageBo
 {
     QMessageBox box(QtIcon(icon), Text(Utility::StringId::ApplicationTitle), Text(id), buttons, parent);
     box.setTextFormat(Qt::PlainText);
+    // Over its own window only: the tray, the popups and the other windows stay usable. Without a
+    // window it blocks nothing.
+    box.setWindowModality(Qt::WindowModal);
     return box.exec();
 }
 

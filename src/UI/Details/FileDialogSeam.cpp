@@ -24,6 +24,7 @@ public:
     QString GetSaveFileName(QWidget* parent, const QString& filter, const QString& defaultSuffix) override
     {
         QFileDialog dialog(parent);
+        dialog.setWindowModality(Qt::WindowModal);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setNameFilter(QtFilter(filter));

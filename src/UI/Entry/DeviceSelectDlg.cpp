@@ -151,6 +151,9 @@ DeviceSelectDlg::~DeviceSelectDlg() = default;
 bool DeviceSelectDlg::Select(Utility::SearchAgent agent, QWidget* parent)
 {
     DeviceSelectDlg dialog(std::move(agent), parent);
+    // Over its own window only; without one, as every dialog of its own.
+    if (parent)
+        dialog.setWindowModality(Qt::WindowModal);
     const bool chosen = dialog.exec() == QDialog::Accepted;
     if (dialog.m_pimpl->failure)
         std::rethrow_exception(dialog.m_pimpl->failure);

@@ -108,8 +108,8 @@ EntryConfigMFPDlg::EntryConfigMFPDlg(EntryConfigSheet& sheet)
     connect(p.device->SSL(), &QCheckBox::toggled, this, [this] { Changed(); });
     for (QLineEdit* edit : {p.device->Host(), p.device->HTTP(), p.device->HTTPS()})
         connect(edit, &QLineEdit::textChanged, this, [this] { Changed(); });
-    connect(p.select, &QPushButton::clicked, this, [this] { Guarded([this] { SelectMachine(); }); });
-    connect(p.forget, &QPushButton::clicked, this, [this] { Guarded([this] { ForgetCertificate(); }); });
+    connect(p.select, &QPushButton::clicked, this, [this] { Guarded(*this, [this] { SelectMachine(); }); });
+    connect(p.forget, &QPushButton::clicked, this, [this] { Guarded(*this, [this] { ForgetCertificate(); }); });
 }
 
 EntryConfigMFPDlg::~EntryConfigMFPDlg() = default;

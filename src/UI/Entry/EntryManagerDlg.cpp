@@ -51,7 +51,7 @@ struct EntryManagerDlg::Pimpl
     QPushButton* remove = nullptr;
     QPushButton* detail = nullptr;
     QPushButton* close = nullptr;
-    QueuedReload queuedReload {self, [this] { Guarded([this] { self.Reload(); }); }};
+    QueuedReload queuedReload {self, [this] { Guarded(self, [this] { self.Reload(); }); }};
     bool toggling = false; // the toggle stays off while its wait runs
     std::unique_ptr<WindowBusy> busy;
 
@@ -86,7 +86,7 @@ struct EntryManagerDlg::Pimpl
     {
         const auto run = [this](QPushButton* button, void (EntryManagerDlg::*command)()) {
             QObject::connect(button, &QPushButton::clicked, &self,
-                             [this, command] { Guarded([&] { (self.*command)(); }); });
+                             [this, command] { Guarded(self, [&] { (self.*command)(); }); });
         };
         run(toggle, &EntryManagerDlg::SwitchMonitoring);
         run(noticeItems, &EntryManagerDlg::SelectNoticeItems);
@@ -97,7 +97,7 @@ struct EntryManagerDlg::Pimpl
         QObject::connect(list.GetView()->selectionModel(), &QItemSelectionModel::selectionChanged, &self,
                          [this] { UpdateButtons(); });
         QObject::connect(list.GetView(), &QAbstractItemView::doubleClicked, &self,
-                         [this] { Guarded([this] { self.OpenSettings(); }); });
+                         [this] { Guarded(self, [this] { self.OpenSettings(); }); });
     }
 
     void UpdateButtons()
@@ -188,7 +188,7 @@ void EntryManagerDlg::SelectNoticeItems()
     }
     DeviceJob::Start(
         *this, [mfp, user] { QX::Quexhall(mfp).OpenWebPage(user, MonitoredEntry::WebPage::NotifiedItems); },
-        [](JobResult<void>& opened) { Guarded([&] { opened.Get(); }); });
+        [this](JobResult<void>& opened) { Guarded(*this, [&] { opened.Get(); }); });
 }
 
 void EntryManagerDlg::AddEntry()
@@ -229,6 +229,7 @@ void EntryManagerDlg::OpenSettings()
     if (!selected)
         return;
     EntryConfigSheet sheet(p.manager, *selected, p.agent, this);
+    sheet.setWindowModality(Qt::WindowModal);
     sheet.exec();
     Reload();
 }

@@ -112,7 +112,16 @@ void CommitPage::WaitThenOpenPage(const MonitoredEntry::Entry::ID& id, const Mon
             [mfp = property.GetMFP(), user = property.GetUser()] {
                 QX::Quexhall(mfp).OpenWebPage(user, MonitoredEntry::WebPage::NotifiedItems);
             },
-            [](JobResult<void>& opened) { Guarded([&] { opened.Get(); }); });
+            [](JobResult<void>& opened) {
+                // The wizard has gone by then: the message stands on its own.
+                if (opened.Failed()) {
+                    try {
+                        opened.Get();
+                    } catch (...) {
+                        Message::CommandFailure(std::current_exception(), nullptr);
+                    }
+                }
+            });
         m_pimpl->waited = true;
         GetWizard().accept();
     }).GetProgress();

@@ -103,7 +103,7 @@ MachineSelectPage::MachineSelectPage(Wizard& wizard)
     connect(p.device->SSL(), &QCheckBox::toggled, this, [this] { ButtonsChanged(); });
     for (QLineEdit* edit : {p.device->Host(), p.device->HTTP(), p.device->HTTPS()})
         connect(edit, &QLineEdit::textChanged, this, [this] { ButtonsChanged(); });
-    connect(p.refresh, &QPushButton::clicked, this, [this] { Guarded([this] { Refresh(); }); });
+    connect(p.refresh, &QPushButton::clicked, this, [this] { Guarded(*this, [this] { Refresh(); }); });
 }
 
 MachineSelectPage::~MachineSelectPage() = default;

@@ -109,7 +109,7 @@ UserSelectPage::UserSelectPage(Wizard& wizard)
         ButtonsChanged();
     });
     connect(p.password, &QLineEdit::textChanged, this, [this] { ButtonsChanged(); });
-    connect(p.refresh, &QPushButton::clicked, this, [this] { Guarded([this] { LoadUsers(); }); });
+    connect(p.refresh, &QPushButton::clicked, this, [this] { Guarded(*this, [this] { LoadUsers(); }); });
 }
 
 UserSelectPage::~UserSelectPage()
@@ -126,7 +126,7 @@ void UserSelectPage::initializePage()
         p.ShowSelected();
     }
     if (p.loadedHost != GetEntryProperty().GetMFP().GetHost())
-        Guarded([this] { LoadUsers(); });
+        Guarded(*this, [this] { LoadUsers(); });
     ButtonsChanged();
 }
 

@@ -70,6 +70,7 @@ Wizard::~Wizard() = default;
 int Wizard::Run()
 {
     m_pimpl->failure = nullptr;
+    setWindowModality(Qt::WindowModal);
     const int result = exec();
     if (m_pimpl->failure)
         std::rethrow_exception(m_pimpl->failure);

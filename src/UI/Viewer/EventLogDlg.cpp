@@ -68,7 +68,7 @@ struct EventLogDlg::Pimpl
     QPushButton* refresh = nullptr;
     QPushButton* close = nullptr;
     std::vector<QToolButton*> extras;
-    QueuedReload queuedReload {self, [this] { Guarded([this] { self.Reload(); }); }};
+    QueuedReload queuedReload {self, [this] { Guarded(self, [this] { self.Reload(); }); }};
     bool reloading = false; // the entry list's own selection changes wait for the reload's end
     int jobs = 0;
     std::optional<WindowBusy> busy; // the busy cursor while device jobs run
@@ -169,13 +169,13 @@ struct EventLogDlg::Pimpl
     {
         QObject::connect(entryList.GetView()->selectionModel(), &QItemSelectionModel::selectionChanged, &self, [this] {
             if (!reloading)
-                Guarded([this] { SelectionUpdate(); });
+                Guarded(self, [this] { SelectionUpdate(); });
         });
         QObject::connect(eventList.GetView(), &QAbstractItemView::doubleClicked, &self,
-                         [this] { Guarded([this] { OpenEvent(); }); });
-        QObject::connect(refresh, &QPushButton::clicked, &self, [this] { Guarded([this] { Refresh(); }); });
-        QObject::connect(login, &QPushButton::clicked, &self, [this] { Guarded([this] { Login(); }); });
-        QObject::connect(markAllRead, &QPushButton::clicked, &self, [this] { Guarded([this] { MarkAllRead(); }); });
+                         [this] { Guarded(self, [this] { OpenEvent(); }); });
+        QObject::connect(refresh, &QPushButton::clicked, &self, [this] { Guarded(self, [this] { Refresh(); }); });
+        QObject::connect(login, &QPushButton::clicked, &self, [this] { Guarded(self, [this] { Login(); }); });
+        QObject::connect(markAllRead, &QPushButton::clicked, &self, [this] { Guarded(self, [this] { MarkAllRead(); }); });
         QObject::connect(close, &QPushButton::clicked, &self, &QDialog::accept);
     }
 

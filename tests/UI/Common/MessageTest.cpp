@@ -1,5 +1,10 @@
 #include "UI/Common/Message.hpp"
 
+#include "MonitoredEntry/Exceptions.hpp"
+#include "UI/Common/DialogParts.hpp"
+#include "Utility/SearchError.hpp"
+#include <kestle/exception.hpp>
+
 #include "MessageBoxRecorder.hpp"
 #include "UI/Common/MessageBoxSeam.hpp"
 #include "UI/Common/Texts.hpp"
@@ -14,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <tuple>
 #include <vector>
 
@@ -101,6 +107,33 @@ TEST_F(RealMessageBoxTest, AffirmationIsYesOnlyForTheYesButton)
         EXPECT_EQ(button == QMessageBox::Yes, Message::Affirmation(Id::Confirm));
         EXPECT_EQ(QMessageBox::Question, m_icon);
         EXPECT_EQ(QMessageBox::Yes | QMessageBox::No, m_buttons);
+    }
+}
+
+// A failed command names what failed over its window, which stays open; what it does not know
+// gets the generic text.
+TEST(MessageTest, AFailedCommandShowsWhatFailedOverItsWindowWhichStaysOpen)
+{
+    namespace Entry = Orvane::MonitoredEntry;
+    using Orvane::Utility::SearchError;
+    const std::vector<std::tuple<std::function<void()>, std::uint32_t, Icon>> cases = {
+        {[] { throw Entry::OverLimitEntryCount(); }, Id::EntryLimit, Icon::Stop},
+        {[] { throw Entry::DuplicateEntry(); }, Id::DeviceHasUser, Icon::Exclamation},
+        {[] { throw kestle::communication_failure(); }, Id::CommunicationError, Icon::Exclamation},
+        {[] { throw SearchError {SearchError::CommunicationFailure, 0}; }, Id::CommunicationError, Icon::Exclamation},
+        {[] { throw SearchError {SearchError::SystemFailure, 24}; }, Id::CommandFailure, Icon::Exclamation},
+        {[] { throw std::runtime_error("disk"); }, Id::CommandFailure, Icon::Exclamation},
+    };
+    QWidget window;
+    window.show();
+    for (const auto& [command, id, icon] : cases) {
+        MessageBoxRecorder boxes;
+        Orvane::UI::Guarded(window, command);
+        ASSERT_EQ(1u, boxes.shown.size()) << id;
+        EXPECT_EQ(id, boxes.shown[0].first);
+        EXPECT_EQ(icon, boxes.shown[0].second) << id;
+        EXPECT_EQ(&window, boxes.parents[0]);
+        EXPECT_TRUE(window.isVisible());
     }
 }
 
