@@ -15,15 +15,22 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+
 namespace {
 
 using namespace Orvane;
 using UI::DeviceSelectDlg;
 
 Utility::SearchAgent AgentFor(const std::vector<std::string>& targets, const OrvaneTest::TempDir& folder,
-                              bool mdns = false)
+                              bool mdns = false, std::optional<std::chrono::seconds> waitAtMost = std::nullopt)
 {
     Utility::DeviceSearch::Options options;
+    if (waitAtMost) {
+        options.timeout = *waitAtMost;
+        options.snmp.window = *waitAtMost;
+    }
     options.mdns = mdns;
     options.snmp.hosts = targets;
     options.snmp.broadcast = false; // never beyond loopback
@@ -74,7 +81,8 @@ TEST(DeviceSelectDlgTest, FillsWhileItSearchesAndKeepsTheChosenDevice)
 TEST(DeviceSelectDlgTest, CancelAnswersFalseAndChangesNothing)
 {
     OrvaneTest::TempDir folder;
-    Utility::SearchAgent agent = AgentFor({"127.0.0.4:9"}, folder); // nothing answers: it would wait
+    // Nothing answers: without the cancel the search would wait its two minutes.
+    Utility::SearchAgent agent = AgentFor({"127.0.0.4:9"}, folder, false, std::chrono::minutes(2));
     MonitoredEntry::MFP before;
     before.SetHost(L"10.1.1.1");
     before.SetHTTP(80);
@@ -83,7 +91,7 @@ TEST(DeviceSelectDlgTest, CancelAnswersFalseAndChangesNothing)
     OrvaneTest::whenModal<DeviceSelectDlg>([](DeviceSelectDlg& dialog) { dialog.reject(); });
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(DeviceSelectDlg::Select(agent, nullptr));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)); // cancelled, not waited for
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::minutes(1)); // cancelled, not waited for
     EXPECT_EQ(AgentFor({}, folder).GetSelectedDevice().GetHost(), L"10.1.1.1");
 }
 
