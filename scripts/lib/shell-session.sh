@@ -113,9 +113,11 @@ window_app_id_is() {
     [ "$found" = "$app_id" ] || fault "the window \"$1\" has app id \"$found\", not $app_id (not matched to $app_id.desktop)"
 }
 
-viewer_title="^Event Log$"
-details_title="^Event$"
-settings_title="^(Monitored Users|Settings)$"
+# The desktop adds the program's name to a window's title.
+named=" (—|-) Orvane"
+viewer_title="^Event Log($named)?$"
+details_title="^Event($named)?$"
+settings_title="^(Monitored Users|Settings)($named)?$"
 
 # --- the checks
 check_start() {
