@@ -45,6 +45,7 @@ finish() {
 }
 trap finish EXIT
 . "$root/scripts/lib/virtual-desktop.sh"
+. "$root/scripts/lib/resident-by-mapping.sh"
 start_display
 start_tray
 
@@ -92,11 +93,8 @@ done
 
 # Where the resident pages are, by file (anonymous mappings by their kind), and the threads.
 details() {
-    echo "--- $1: resident by mapping (kB: Rss Pss Private_Dirty), largest first"
-    awk '/^[0-9a-f]+-[0-9a-f]+ / {name = (NF >= 6) ? $6 : "[anonymous]"}
-         /^Rss:/ {rss[name] += $2} /^Pss:/ {pss[name] += $2} /^Private_Dirty:/ {dirty[name] += $2}
-         END {for (n in rss) if (rss[n] > 0) printf "%8d %8d %8d  %s\n", rss[n], pss[n], dirty[n], n}' \
-        "/proc/$2/smaps" | sort -rn | head -40
+    echo "--- $1:"
+    resident_by_mapping "$2"
     echo "--- $1: $(ls "/proc/$2/task" | wc -l) threads: $(cat /proc/"$2"/task/*/comm | tr '\n' ' ')"
 }
 # Both alive at once, as on a desktop where other Qt programs run: PSS charges each shared page to
