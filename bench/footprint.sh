@@ -4,20 +4,25 @@
 # for SECONDS (600 by default) and reports the CPU time used, the context switches of all its
 # threads (each is a wake-up) and the peak resident memory (VmHWM).
 #
-#   bench/footprint.sh [--desktop] [SECONDS] [SETTLE_SECONDS]
+#   bench/footprint.sh [--desktop] [--detail] [SECONDS] [SETTLE_SECONDS]
 # Goals: under 0.1 CPU s per 10 min, no wake-ups beyond the configured timers, under 15 MB.
 # --desktop measures the desktop program instead, with its tray icon docked in trayer under Xvfb
-# (goals: under 0.2 CPU s per 10 min, under 40 MB).
+# (goals: under 0.2 CPU s per 10 min, under 40 MB). --detail also prints the resident pages by
+# mapping, grouped by file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 desktop=""
 ui=OFF
-if [ "${1:-}" = "--desktop" ]; then
-    desktop=1
-    ui=ON
+detail=""
+while true; do
+    case "${1:-}" in
+    --desktop) desktop=1 ui=ON ;;
+    --detail) detail=1 ;;
+    *) break ;;
+    esac
     shift
-fi
+done
 idle="${1:-600}"
 settle="${2:-10}"
 dir="$root/build/run"
@@ -114,4 +119,8 @@ for task in /proc/"$orvane_pid"/task/*; do
     printf '  %-16s %s\n' "$(cat "$task/comm")" \
         "$(awk '/^(voluntary|nonvoluntary)_ctxt_switches/ {n += $2} END {print n}' "$task/status")"
 done
+if [ -n "$detail" ]; then
+    . "$root/scripts/lib/resident-by-mapping.sh"
+    resident_by_mapping "$orvane_pid"
+fi
 echo "events written: $(wc -l <"$home/events.log")"
