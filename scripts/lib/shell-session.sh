@@ -70,11 +70,13 @@ print(p["address"], p["http"], p["control"])' "$work/ports.json")
     local port
     port=$($python -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
     store="$XDG_DATA_HOME/Brantel/Orvane"
-    # The desktop entry, where the package puts it for everyone; shells match windows to it.
-    mkdir -p "$XDG_DATA_HOME/applications"
-    sed "s|^Exec=.*|Exec=$orvane|" "$root/data/desktop/$app_id.desktop" >"$XDG_DATA_HOME/applications/$app_id.desktop"
     sed -i "s/^PORT = .*/PORT = $port/" "$store/config.dat"
     set_erase_time 0
+}
+# The desktop entry, there before the session as a package puts it; shells match windows to it.
+install_desktop_entry() {
+    mkdir -p "$XDG_DATA_HOME/applications"
+    sed "s|^Exec=.*|Exec=$orvane|" "$root/data/desktop/$app_id.desktop" >"$XDG_DATA_HOME/applications/$app_id.desktop"
 }
 set_erase_time() { sed -i "s|<EraseTime>[0-9]*</EraseTime>|<EraseTime>$1</EraseTime>|" "$store/data.dat"; }
 add_document() {
@@ -253,6 +255,7 @@ run_shell_checks() {
     : >"$work/results"
     : >"$work/figures"
     local t0
+    install_desktop_entry
     t0=$(now_ms)
     check "shell up" shell_start || true
     figure "shell up (ms)" $(($(now_ms) - t0))

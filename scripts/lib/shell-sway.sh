@@ -80,22 +80,20 @@ shell_menu_entry() {
         shell_shot "menu-$1"
         $python "$lib/sni.py" click "$1"
     else
-        # swaybar has no menus: a right-click calls ContextMenu with the pointer's place, and the
-        # program must show its menu there, which then takes the keyboard.
-        grim "$work/before-menu.png"
+        # swaybar has no menus: a right-click calls ContextMenu. A Wayland menu cannot hang from a
+        # tray icon, so the program's window comes with the menu's commands, taken by mnemonic.
         $python "$lib/sni.py" context-menu 1200 14 || return 1
-        wait_for 5 screen_changed || { echo "ContextMenu (swaybar's right-click) showed nothing" >&2; return 1; }
+        wait_for 10 has_window_titled "$viewer_title" \
+            || { echo "ContextMenu (swaybar's right-click) brought no window" >&2; return 1; }
+        sleep 0.3
         shell_shot "menu-$1"
-        wtype "${mnemonic[$1]}"
+        # A window that raises itself does not take the keyboard from another under sway: the user
+        # clicks into it first.
+        swaymsg "[app_id=\"$app_id\" title=\"$viewer_title\"] focus" >/dev/null
+        # The headless seat has no keyboard until wtype's virtual one comes: wtype waits for the
+        # program to take it (its keymap and the focus) before it types.
+        wtype -s 1000 -M alt "${mnemonic[$1]}" -m alt
     fi
-}
-# Whether anything below the bar differs from the picture before the right-click.
-screen_changed() {
-    grim "$work/now.png" 2>>"$work/grim.log" || return 1
-    local differing
-    differing=$(compare -metric AE -extract 1280x770+0+30 "$work/before-menu.png" "$work/now.png" \
-        null: 2>&1 || true)
-    [ "${differing%% *}" != 0 ]
 }
 
 bar_running() { pgrep -u "$(id -u)" -x "$bar" >/dev/null; }

@@ -1,27 +1,27 @@
 #include "UI/MainFrame.hpp"
 
-#include "Config.hpp"
 #include "App/ConsoleMessage.hpp"
-#include "Engine.hpp"
 #include "App/ExitCode.hpp"
-#include "Serializer.hpp"
 #include "App/SingleInstance.hpp"
+#include "Config.hpp"
+#include "Engine.hpp"
+#include "MonitoredEntry/EntryEdits.hpp"
+#include "Serializer.hpp"
 #include "System/Folders.hpp"
+#include "UI/CloseSequence.hpp"
+#include "UI/Common/Message.hpp"
+#include "UI/Details/EventDlg.hpp"
+#include "UI/Details/PreviewFolders.hpp"
+#include "UI/Entry/EntryManagerDlg.hpp"
+#include "UI/InstanceChannel.hpp"
+#include "UI/Popup/DesktopPopups.hpp"
+#include "UI/Popup/UiThreadPresenter.hpp"
+#include "UI/SingletonWnd.hpp"
 #include "UI/Tray/AboutDlg.hpp"
 #include "UI/Tray/Desktop.hpp"
-#include "UI/Popup/DesktopPopups.hpp"
-#include "UI/Entry/EntryManagerDlg.hpp"
-#include "UI/Details/EventDlg.hpp"
-#include "UI/Viewer/EventLogDlg.hpp"
-#include "UI/InstanceChannel.hpp"
-#include "MonitoredEntry/EntryEdits.hpp"
-#include "UI/Common/Message.hpp"
 #include "UI/Tray/PopupMenu.hpp"
-#include "UI/Details/PreviewFolders.hpp"
-#include "UI/CloseSequence.hpp"
-#include "UI/SingletonWnd.hpp"
 #include "UI/Tray/SystemTrayIcon.hpp"
-#include "UI/Popup/UiThreadPresenter.hpp"
+#include "UI/Viewer/EventLogDlg.hpp"
 
 #include <QAction>
 #include <QApplication>
@@ -63,6 +63,9 @@ struct MainFrame::Pimpl
     void RunEventDetails(const DetailsRequest& request);
     void EventLogClosed();
     void TrayChanged();
+    void MenuWindowWanted();
+    bool ViewerOffersMenu() const;
+    void OfferMenuInViewer();
     void BeginClose();
     void EndClose(bool unwound);
 
@@ -80,6 +83,7 @@ struct MainFrame::Pimpl
     bool running = false;
     bool closing = false;
     bool backgroundNoticeShown = false;
+    bool menuInViewer = false; // the tray's host asked for a menu that could not pop up
     int exitCode = ExitCode::Success;
     SingletonWnd eventLog {[this] { return MakeEventLog(); }};
     SingletonWnd about {[this] { return std::make_unique<AboutDlg>(desktop.GetFacts()); }};
@@ -153,7 +157,7 @@ std::unique_ptr<QWidget> MainFrame::Pimpl::MakeEventLog()
     };
     auto viewer = std::make_unique<EventLogDlg>(serializer.GetEntryManager(), hooks, menu->GetWindowActions());
     // Without a tray the viewer is the program's window and offers what the tray menu would.
-    viewer->ShowExtraActions(!desktop.HasTray());
+    viewer->ShowExtraActions(ViewerOffersMenu());
     QObject::connect(viewer.get(), &QObject::destroyed, &frame, [this] { EventLogClosed(); });
     return viewer;
 }
@@ -198,10 +202,30 @@ void MainFrame::Pimpl::TrayChanged()
 {
     if (closing)
         return;
-    if (auto* viewer = dynamic_cast<EventLogDlg*>(eventLog.Get()))
-        viewer->ShowExtraActions(!desktop.HasTray());
+    OfferMenuInViewer();
     if (!desktop.HasTray())
         frame.OpenEventLog();
+}
+
+// For the rest of the run: the host will not draw the menu the next time either.
+void MainFrame::Pimpl::MenuWindowWanted()
+{
+    if (closing)
+        return;
+    menuInViewer = true;
+    frame.OpenEventLog();
+    OfferMenuInViewer();
+}
+
+bool MainFrame::Pimpl::ViewerOffersMenu() const
+{
+    return !desktop.HasTray() || menuInViewer;
+}
+
+void MainFrame::Pimpl::OfferMenuInViewer()
+{
+    if (auto* viewer = dynamic_cast<EventLogDlg*>(eventLog.Get()))
+        viewer->ShowExtraActions(ViewerOffersMenu());
 }
 
 // Saved first: whatever the rest of the close meets, the events are on disk.
@@ -251,6 +275,7 @@ MainFrame::MainFrame(SingleInstance& instance, Desktop& desktop)
     connect(&m_pimpl->saveTimer, &QTimer::timeout, this, [this] { m_pimpl->SaveNow(); });
     connect(&desktop.GetTray(), &SystemTrayIcon::Activated, this, &MainFrame::OpenEventLog);
     connect(&desktop, &Desktop::TrayChanged, this, [this] { m_pimpl->TrayChanged(); });
+    connect(&desktop.GetTray(), &SystemTrayIcon::MenuWindowWanted, this, [this] { m_pimpl->MenuWindowWanted(); });
 }
 
 MainFrame::~MainFrame()

@@ -4,6 +4,7 @@
 #include "Utility/StringId.hpp"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QPointer>
@@ -23,7 +24,7 @@ QIcon IconOf(SystemTrayIcon::StatusTag status)
 
 struct SystemTrayIcon::Pimpl
 {
-    void ShowMenu() const;
+    void ShowMenu(SystemTrayIcon& tray) const;
 
     QSystemTrayIcon icon;
     QPointer<QMenu> menu;
@@ -34,10 +35,15 @@ struct SystemTrayIcon::Pimpl
 };
 
 // A host without menus (swaybar) asks the item for its menu; it comes up under the pointer, where
-// the user clicked.
-void SystemTrayIcon::Pimpl::ShowMenu() const
+// the user clicked. A Wayland menu must hang from a window of the program's that has the pointer,
+// which a tray icon is not: the program's window offers the menu's commands instead.
+void SystemTrayIcon::Pimpl::ShowMenu(SystemTrayIcon& tray) const
 {
-    if (menuOnRequest && menu && !menu->isVisible())
+    if (!menuOnRequest || !menu || menu->isVisible())
+        return;
+    if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland")))
+        emit tray.MenuWindowWanted();
+    else
         menu->popup(QCursor::pos());
 }
 
@@ -50,7 +56,7 @@ SystemTrayIcon::SystemTrayIcon(QObject* parent)
         if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
             emit Activated();
         else if (reason == QSystemTrayIcon::Context)
-            m_pimpl->ShowMenu();
+            m_pimpl->ShowMenu(*this);
     });
 }
 

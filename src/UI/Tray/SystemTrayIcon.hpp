@@ -41,6 +41,9 @@ signals:
     void Activated();
     // The picture was switched to another status.
     void StatusChanged(Orvane::UI::SystemTrayIcon::StatusTag status);
+    // A host without menus asked for the menu where it cannot pop up by itself: a window must
+    // offer the menu's commands.
+    void MenuWindowWanted();
 
 private:
     struct Pimpl;

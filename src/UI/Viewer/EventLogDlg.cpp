@@ -3,15 +3,15 @@
 #include "HTTP/Exceptions.hpp"
 #include "MachineEvent/Event.hpp"
 #include "Monitor/UpdateSignal.hpp"
+#include "MonitoredEntry/EntryEdits.hpp"
 #include "MonitoredEntry/EntryManager.hpp"
 #include "QX/Quexhall.hpp"
 #include "UI/Common/DeviceJob.hpp"
 #include "UI/Common/DialogParts.hpp"
 #include "UI/Common/DisplayNames.hpp"
-#include "UI/Common/PlainText.hpp"
 #include "UI/Common/Message.hpp"
+#include "UI/Common/PlainText.hpp"
 #include "UI/Common/QueuedReload.hpp"
-#include "MonitoredEntry/EntryEdits.hpp"
 #include "UI/Common/Texts.hpp"
 #include "UI/Common/WindowBusy.hpp"
 #include "UI/Common/WindowIcon.hpp"
@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -128,6 +129,9 @@ struct EventLogDlg::Pimpl
     {
         auto* row = new QHBoxLayout;
         for (QAction* action : actions) {
+            // A button shows the action's icon text, which Qt derives without the mnemonic: the
+            // menu's text, mnemonic kept, without the ellipsis a button does not carry.
+            action->setIconText(QString(action->text()).remove(QRegularExpression(QStringLiteral("(\\.\\.\\.|…)$"))));
             auto* button = new QToolButton(&self);
             button->setDefaultAction(action);
             button->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -175,7 +179,8 @@ struct EventLogDlg::Pimpl
                          [this] { Guarded(self, [this] { OpenEvent(); }); });
         QObject::connect(refresh, &QPushButton::clicked, &self, [this] { Guarded(self, [this] { Refresh(); }); });
         QObject::connect(login, &QPushButton::clicked, &self, [this] { Guarded(self, [this] { Login(); }); });
-        QObject::connect(markAllRead, &QPushButton::clicked, &self, [this] { Guarded(self, [this] { MarkAllRead(); }); });
+        QObject::connect(markAllRead, &QPushButton::clicked, &self,
+                         [this] { Guarded(self, [this] { MarkAllRead(); }); });
         QObject::connect(close, &QPushButton::clicked, &self, &QDialog::accept);
     }
 

@@ -3,10 +3,10 @@
 #include "Config.hpp"
 #include "MachineEvent/Event.hpp"
 #include "Monitor/EventMonitorManager.hpp"
+#include "MonitoredEntry/EntryEdits.hpp"
 #include "QX/Config.hpp"
 #include "System/ScopedEnvironment.hpp"
 #include "UI/Viewer/EventLogDlg.hpp"
-#include "MonitoredEntry/EntryEdits.hpp"
 #include "UI/VirtualList/EntryListCtrl.hpp"
 #include "UI/VirtualList/EventListCtrl.hpp"
 #include "UiFixtures.hpp"
@@ -317,11 +317,12 @@ TEST_F(EventLogDlgTest, EscapeAndEnterCloseTheViewer)
     }
 }
 
-// A tray that comes takes the program's menu from the viewer; one that goes gives it back.
+// A tray that comes takes the program's menu from the viewer; one that goes gives it back, with
+// the menu's mnemonics (a host without menus leaves the viewer as the only way to them).
 TEST_F(EventLogDlgTest, TheWindowsActionsHideAndShowAgainWithTheTray)
 {
     addEntry(EntryTraits());
-    QAction settings(QStringLiteral("&Settings"));
+    QAction settings(QStringLiteral("&Settings..."));
     QAction exit(QStringLiteral("E&xit"));
     open({}, {&settings, &exit}).show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
@@ -332,6 +333,8 @@ TEST_F(EventLogDlgTest, TheWindowsActionsHideAndShowAgainWithTheTray)
         for (const QToolButton* tool : tools)
             EXPECT_EQ(shown, tool->isVisible());
     }
+    EXPECT_EQ(QStringLiteral("&Settings"), tools[0]->text());
+    EXPECT_EQ(QKeySequence(Qt::ALT | Qt::Key_X), tools[1]->shortcut());
 }
 
 TEST_F(EventLogDlgTest, ScreenshotWithTwoEntriesAndTheWindowsActions)
